@@ -1,0 +1,67 @@
+// Runtime checks and the microsecond timer.
+//
+// A runtime check is the program's one way to fail. A failed check writes one
+// report to "error.log" (truncated) and to standard error, then throws
+// std::runtime_error carrying the same text. Two forms:
+//
+//   RUNTIME_ASSERT(condition, message << pieces ...);
+//   RUNTIME_GL_ASSERT(message << pieces ...);
+//
+// The message is a chain of values streamed one after another, so it can
+// carry file names and numbers. The GL form reads glGetError once and reports
+// the GLU description of that one code.
+//
+// Timer is a stopwatch on the monotonic clock, reading elapsed microseconds.
+#pragma once
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include <GL/glew.h>
+
+// Base name of a source path: no directory, no extension ("src/app/main.cpp" -> "main").
+std::string sourceBaseName(const char* path);
+
+// Writes the report to error.log and standard error, then throws.
+[[noreturn]] void reportFailedCheck(const std::string& report);
+
+std::string conditionCheckReport(const char* sourceFile, int line, const char* conditionText,
+                                 const std::string& message);
+std::string glCheckReport(const char* sourceFile, int line, GLenum error, const std::string& message);
+
+#define RUNTIME_ASSERT(condition, message)                                                       \
+    do {                                                                                         \
+        if (!(condition)) {                                                                      \
+            std::ostringstream runtimeCheckMessage_;                                             \
+            runtimeCheckMessage_ << message;                                                     \
+            reportFailedCheck(conditionCheckReport(__FILE__, __LINE__, #condition,               \
+                                                   runtimeCheckMessage_.str()));                 \
+        }                                                                                        \
+    } while (0)
+
+#define RUNTIME_GL_ASSERT(message)                                                               \
+    do {                                                                                         \
+        GLenum runtimeCheckError_ = glGetError();                                                \
+        if (runtimeCheckError_ != GL_NO_ERROR) {                                                 \
+            std::ostringstream runtimeCheckMessage_;                                             \
+            runtimeCheckMessage_ << message;                                                     \
+            reportFailedCheck(glCheckReport(__FILE__, __LINE__, runtimeCheckError_,              \
+                                            runtimeCheckMessage_.str()));                        \
+        }                                                                                        \
+    } while (0)
+
+class Timer {
+public:
+    Timer();
+
+    void restart();
+    void stop();
+    double elapsedMicroseconds() const;
+
+    int64_t startCount;
+    bool running;
+
+    // Measured once per process by the first Timer; -1 until then.
+    static double microsecondsPerTick;
+};

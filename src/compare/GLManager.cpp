@@ -1,0 +1,70 @@
+#include "compare/GLManager.h"
+
+#include "controls/Controls.h"
+#include "text/MessageOverlay.h"
+
+GLManager* glManager = NULL;
+
+GLManager::GLManager()
+    : buffersCreated(false), windowWidth(800), windowHeight(600), sampleCount(1), maxSamples(0),
+      bufferWidth(0), bufferHeight(0), sampleShading(0.0f), scaleX(1.0f), scaleY(1.0f), animationTime(0.0f),
+      alphaToCoverage(false), animate(true), aaManager(NULL), mainBuffer(NULL), resolveBuffer(NULL),
+      outputBuffer(NULL), screenshotBuffer(NULL), grassTexture(NULL), fenceTexture(NULL), sineShader(NULL),
+      savedPPAAMode(PPAA_NONE), animationTimer()
+{
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+
+    MessageOverlay& overlay = MessageOverlay::instance();
+    overlay.screenWidth = windowWidth;
+    overlay.screenHeight = windowHeight;
+
+    grassTexture = new GLRenderTexture("textures/grass.tga");
+    fenceTexture = new GLRenderTexture("textures/fence.tga");
+    RUNTIME_GL_ASSERT("Error loading textures");
+
+    sineShader = new GLFragmentProgram("shaders/sine.glsl", "");
+    screenshotBuffer = new GLRenderTexture(windowWidth, windowHeight, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1, false);
+    createBuffers();
+    showHelp();
+}
+
+GLManager::~GLManager()
+{
+    if (buffersCreated)
+        destroyBuffers();
+    delete screenshotBuffer;
+    delete sineShader;
+    delete fenceTexture;
+    delete grassTexture;
+}
+
+void GLManager::destroyBuffers()
+{
+    savedPPAAMode = aaManager->mode;
+    delete aaManager;
+    aaManager = NULL;
+    delete mainBuffer;
+    mainBuffer = NULL;
+    delete resolveBuffer;
+    resolveBuffer = NULL;
+    delete outputBuffer;
+    outputBuffer = NULL;
+}
+
+void GLManager::createBuffers()
+{
+    if (buffersCreated)
+        destroyBuffers();
+    bufferWidth = int(float(windowWidth) * scaleX);
+    bufferHeight = int(float(windowHeight) * scaleY);
+    buffersCreated = true;
+
+    aaManager = new AAManager(bufferWidth, bufferHeight);
+    aaManager->mode = savedPPAAMode;
+    RUNTIME_GL_ASSERT("Error initializing AA manager");
+
+    mainBuffer = new GLRenderTexture(bufferWidth, bufferHeight, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, sampleCount, true);
+    resolveBuffer = new GLRenderTexture(bufferWidth, bufferHeight, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1, false);
+    outputBuffer = new GLRenderTexture(bufferWidth, bufferHeight, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1, false);
+    RUNTIME_GL_ASSERT("Error creating main buffers");
+}

@@ -1,0 +1,35 @@
+// The keyboard controls: the key callback, the bounded setting steps, the
+// help, the presets and the screenshot. All act on glManager; every step
+// confirms itself on the message overlay.
+#pragma once
+
+#include <string>
+
+struct GLFWwindow;
+
+// GLFW key callback: only releases act; Shift at the release decrements.
+void handleKey(GLFWwindow* window, int key, int scancode, int action, int mods);
+
+void decrementSampleCount();
+void incrementSampleCount();
+void incrementSampleShading();
+void decrementSampleShading();
+void decreaseScaleX();
+void increaseScaleX();
+void decreaseScaleY();
+void increaseScaleY();
+void toggleAlphaToCoverage();
+void toggleAnimation();
+void nextPPAAMode();
+void previousPPAAMode();
+void showHelp();
+
+// Presets 1 to 8: neutral settings first, then the preset's own, then a rebuild.
+void applyPreset(int n);
+
+// Saves what the window shows as "ss_<local time>.png" (suffixed _2, _3 ...
+// when that name is taken) and posts the outcome.
+void takeScreenshot();
+// The first free name for a capture at the given time stamp, created
+// exclusively so that no earlier capture is ever replaced; empty on failure.
+std::string claimScreenshotName(const char* timeStamp);

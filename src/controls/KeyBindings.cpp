@@ -1,0 +1,39 @@
+#include "controls/Controls.h"
+
+#include <GLFW/glfw3.h>
+
+#include "text/MessageOverlay.h"
+
+void handleKey(GLFWwindow*, int key, int, int action, int mods)
+{
+    if (action != GLFW_RELEASE)
+        return;
+    const bool shift = (mods & GLFW_MOD_SHIFT) != 0;
+    if (key >= GLFW_KEY_1 && key <= GLFW_KEY_8) {
+        applyPreset(key - GLFW_KEY_0);
+        return;
+    }
+    switch (key) {
+    case GLFW_KEY_A: toggleAnimation(); break;
+    case GLFW_KEY_C: toggleAlphaToCoverage(); break;
+    case GLFW_KEY_D: shift ? decrementSampleShading() : incrementSampleShading(); break;
+    case GLFW_KEY_E: shift ? decreaseScaleY() : increaseScaleY(); break;
+    case GLFW_KEY_H: showHelp(); break;
+    case GLFW_KEY_P: shift ? previousPPAAMode() : nextPPAAMode(); break;
+    case GLFW_KEY_S: shift ? decrementSampleCount() : incrementSampleCount(); break;
+    case GLFW_KEY_T: takeScreenshot(); break;
+    case GLFW_KEY_W: shift ? decreaseScaleX() : increaseScaleX(); break;
+    default: break;
+    }
+}
+
+void showHelp()
+{
+    MessageOverlay& overlay = MessageOverlay::instance();
+    overlay.post("Controls: (press h to repeat this message)");
+    overlay.post("s/S: increment/decrement multisample count | a: toggle animation | c: toggle alpha-to-coverage");
+    overlay.post("d/D: increment/decrement sample shading (supersampling) | t: take screenshot");
+    overlay.post("w/W//e/E: increment/decrement horizontal//vertical resolution scale (up/downscaling)");
+    overlay.post("p/P: increment/decrement PPAA mode (none-fxaa-smaa-pxaa-tpxaa)");
+    overlay.post("1-8: presets (noAA, 4xMSAA, 2x2OGSSAA, 4xSGSSAA, FXAA, SMAA, 1.5x1.5OGSSAA+SMAA, best)");
+}

@@ -1,0 +1,78 @@
+#include "gl/GLFragmentProgram.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "app/Timer.h"
+#include "app/stuff.h"
+
+GLFragmentProgram::GLFragmentProgram(const char* fileName, const char* prefix)
+    : shader(0), program(0), fileName(fileName)
+{
+    program = glCreateProgramObjectARB();
+
+    std::vector<char> text(size_t(fileSize(fileName)) + 1);
+    readFile(fileName, text.data());
+
+    shader = glCreateShaderObjectARB(GL_FRAGMENT_SHADER_ARB);
+    RUNTIME_GL_ASSERT("Error creating shader object for " << fileName);
+
+    // Prefix and file text are one source to the compiler, joined with nothing between.
+    const GLcharARB* sources[2] = {prefix, text.data()};
+    glShaderSourceARB(shader, 2, sources, NULL);
+    RUNTIME_GL_ASSERT("Error setting shader source for " << fileName);
+    std::vector<char>().swap(text);
+
+    glCompileShaderARB(shader);
+    GLint compiled = 0;
+    glGetObjectParameterivARB(shader, GL_OBJECT_COMPILE_STATUS_ARB, &compiled);
+    if (compiled == 0) {
+        GLcharARB infoLog[4096];
+        infoLog[0] = '\0';
+        glGetInfoLogARB(shader, sizeof(infoLog), NULL, infoLog);
+        RUNTIME_ASSERT(false, "Shader compilation error - shader file: " << fileName << "\n" << infoLog);
+    }
+
+    glAttachObjectARB(program, shader);
+    RUNTIME_GL_ASSERT("Error attaching fragment shader.");
+
+    glLinkProgramARB(program);
+    GLint linked = 0;
+    glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
+    if (linked == 0) {
+        GLcharARB infoLog[4096];
+        infoLog[0] = '\0';
+        glGetInfoLogARB(program, sizeof(infoLog), NULL, infoLog);
+        RUNTIME_ASSERT(false, "Program object linking error: - shader file: " << fileName << "\n" << infoLog);
+    }
+}
+
+GLFragmentProgram::~GLFragmentProgram()
+{
+    if (program)
+        glDeleteObjectARB(program);
+    if (shader)
+        glDeleteObjectARB(shader);
+}
+
+void GLFragmentProgram::setUniformInt(const char* name, GLint value)
+{
+    bind();
+    GLint location = glGetUniformLocationARB(program, name);
+    if (location < 0)
+        std::printf("Warning: Pixelshader %s: Could not find int Uniform \"%s\", parameter NOT set.\n",
+                    fileName, name);
+    else
+        glUniform1iARB(location, value);
+    unbind();
+}
+
+void GLFragmentProgram::bind()
+{
+    glUseProgramObjectARB(program);
+}
+
+void GLFragmentProgram::unbind()
+{
+    glUseProgramObjectARB(0);
+}

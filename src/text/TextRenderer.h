@@ -1,0 +1,14 @@
+// Single lines of text from a font atlas baked once out of "font.ttf".
+//
+// Positions are text units: x from 0 (left) to 2 * screenWidth (right) and
+// y from 0 (top) to 2 * screenHeight (bottom) of the viewport, y on the
+// baseline. They map straight to normalized device coordinates, so text
+// covers the same part of the picture whatever the framebuffer's size.
+//
+// The caller sets 2D texturing, identity-like matrices over [-1, 1], no depth
+// test, no program and the text colour. drawText leaves the atlas bound and
+// blending disabled.
+#pragma once
+
+void initFont();
+void drawText(const char* text, float x, float y);

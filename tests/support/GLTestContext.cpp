@@ -1,0 +1,138 @@
+#include "support/GLTestContext.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace testing_support {
+
+static GLFWwindow* window = nullptr;
+static std::string temporaryDirectory;
+
+GLFWwindow* testWindow() { return window; }
+std::string stagedRunDirectory() { return JAGLENS_RUN_DIR; }
+std::string workingDirectory() { return temporaryDirectory; }
+
+Image readFramebuffer(GLuint framebuffer, int width, int height)
+{
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(size_t(width) * size_t(height) * 4);
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glReadBuffer(framebuffer == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previous));
+    return image;
+}
+
+Image readTarget(GLRenderTexture* target)
+{
+    return readFramebuffer(target->framebuffer, target->width, target->height);
+}
+
+GLRenderTexture* newTargetFromImage(const Image& image)
+{
+    GLRenderTexture* target =
+        new GLRenderTexture(image.width, image.height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1, false);
+    target->bindTexture(0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    image.rgba.data());
+    return target;
+}
+
+void setPostProcessState(int width, int height)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(-1, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glUseProgramObjectARB(0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1, 1, 1, 1);
+}
+
+std::string readWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void writeWholeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+static void stageWorkingDirectory()
+{
+    char pattern[] = "/tmp/jaglens-test-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (!made) {
+        std::perror("mkdtemp");
+        std::exit(2);
+    }
+    temporaryDirectory = made;
+    const fs::path run = stagedRunDirectory();
+    for (const char* entry : {"shaders", "textures", "font.ttf"})
+        fs::copy(run / entry, fs::path(temporaryDirectory) / entry, fs::copy_options::recursive);
+    fs::current_path(temporaryDirectory);
+}
+
+static void openHiddenWindow()
+{
+    if (!glfwInit()) {
+        std::fprintf(stderr, "GLFW could not be initialised (no X display? run under xvfb-run)\n");
+        std::exit(2);
+    }
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    window = glfwCreateWindow(800, 600, "Jaglens tests", nullptr, nullptr);
+    if (!window) {
+        std::fprintf(stderr, "no GL window could be created\n");
+        std::exit(2);
+    }
+    glfwMakeContextCurrent(window);
+    if (glewInit() != GLEW_OK) {
+        std::fprintf(stderr, "GLEW could not load the GL entry points\n");
+        std::exit(2);
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
+}  // namespace testing_support
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (CTest discovery) needs neither a display nor files.
+    if (testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    testing_support::stageWorkingDirectory();
+    testing_support::openHiddenWindow();
+    const int result = RUN_ALL_TESTS();
+    glfwTerminate();
+    std::error_code ignored;
+    fs::remove_all(testing_support::temporaryDirectory, ignored);
+    return result;
+}

@@ -1,0 +1,47 @@
+// Test harness: every test process runs in its own temporary working
+// directory holding the staged shaders/, textures/ and font.ttf, with a
+// hidden 800 x 600 GLFW window whose compatibility context is current
+// (Mesa llvmpipe under Xvfb). Helpers read framebuffers back into images.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include "gl/GLRenderTexture.h"
+
+namespace testing_support {
+
+// RGBA8 pixels, row 0 at the bottom as GL delivers them.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+
+    const uint8_t* at(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+    uint8_t* at(int x, int y) { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+};
+
+GLFWwindow* testWindow();
+// The staged run directory the temporary working directory was made from.
+std::string stagedRunDirectory();
+// The temporary working directory of this test process.
+std::string workingDirectory();
+
+// Reads colour attachment 0 of a framebuffer (0: the window's back buffer).
+Image readFramebuffer(GLuint framebuffer, int width, int height);
+Image readTarget(GLRenderTexture* target);
+// A single-sample RGBA8 target holding the image.
+GLRenderTexture* newTargetFromImage(const Image& image);
+// Sets the GL state the post-process stage expects: framebuffer 0, viewport
+// (0, 0, width, height), orthographic [-1, 1]^2, no depth test, no program,
+// 2D texturing on, white colour.
+void setPostProcessState(int width, int height);
+
+std::string readWholeFile(const std::string& path);
+void writeWholeFile(const std::string& path, const std::string& bytes);
+
+}  // namespace testing_support
