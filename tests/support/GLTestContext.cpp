@@ -8,18 +8,23 @@
 #include <unistd.h>
 
 #include <GL/glu.h>
-#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 
 namespace testing_support {
 
 static GLFWwindow* window = nullptr;
-static std::string temporaryDirectory;
+std::string temporaryDirectory;
 
 GLFWwindow* testWindow() { return window; }
 std::string stagedRunDirectory() { return JAGLENS_RUN_DIR; }
 std::string workingDirectory() { return temporaryDirectory; }
+
+void removeWorkingDirectory()
+{
+    std::error_code ignored;
+    fs::remove_all(temporaryDirectory, ignored);
+}
 
 Image readFramebuffer(GLuint framebuffer, int width, int height)
 {
@@ -83,7 +88,7 @@ void writeWholeFile(const std::string& path, const std::string& bytes)
     out << bytes;
 }
 
-static void stageWorkingDirectory()
+void stageWorkingDirectory()
 {
     char pattern[] = "/tmp/jaglens-test-XXXXXX";
     const char* made = mkdtemp(pattern);
@@ -98,7 +103,7 @@ static void stageWorkingDirectory()
     fs::current_path(temporaryDirectory);
 }
 
-static void openHiddenWindow()
+void openHiddenWindow()
 {
     if (!glfwInit()) {
         std::fprintf(stderr, "GLFW could not be initialised (no X display? run under xvfb-run)\n");
@@ -121,18 +126,3 @@ static void openHiddenWindow()
 }
 
 }  // namespace testing_support
-
-int main(int argc, char** argv)
-{
-    testing::InitGoogleTest(&argc, argv);
-    // Listing the tests (CTest discovery) needs neither a display nor files.
-    if (testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS();
-    testing_support::stageWorkingDirectory();
-    testing_support::openHiddenWindow();
-    const int result = RUN_ALL_TESTS();
-    glfwTerminate();
-    std::error_code ignored;
-    fs::remove_all(testing_support::temporaryDirectory, ignored);
-    return result;
-}

@@ -25,6 +25,12 @@ struct Image {
     uint8_t* at(int x, int y) { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
 };
 
+// Copies the staged run directory into a new temporary directory and makes it current.
+void stageWorkingDirectory();
+void removeWorkingDirectory();
+// Opens the hidden 800 x 600 window with a current compatibility context.
+void openHiddenWindow();
+
 GLFWwindow* testWindow();
 // The staged run directory the temporary working directory was made from.
 std::string stagedRunDirectory();
