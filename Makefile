@@ -3,7 +3,9 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps configure clean
+SANITIZE_DIR ?= build-asan
+
+.PHONY: run test test-sanitize build deps configure clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -20,5 +22,11 @@ run: build
 test: build
 	@bash scripts/run-tests.sh $(BUILD_DIR)
 
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJAGLENS_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@bash scripts/run-tests.sh $(SANITIZE_DIR) --sanitize
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

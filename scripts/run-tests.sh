@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
 # Runs every test under a private Xvfb server on Mesa's software rasterizer.
+# With --sanitize, sanitizer reports fail the tests; the GL driver's own
+# lifetime allocations are suppressed by library (scripts/lsan.supp).
 set -euo pipefail
 build_dir=$1
+if [ "${2:-}" = "--sanitize" ]; then
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+    export LSAN_OPTIONS=suppressions=$(realpath scripts/lsan.supp)
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 exec xvfb-run -a -s "-screen 0 1024x768x24" \
     ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"

@@ -12,7 +12,8 @@ int main(int argc, char** argv)
     testing_support::stageWorkingDirectory();
     testing_support::openHiddenWindow();
     const int result = RUN_ALL_TESTS();
-    glfwTerminate();
+    // No glfwTerminate: the GL driver stays loaded so that leak reports
+    // can name (and suppress) its allocations by library.
     testing_support::removeWorkingDirectory();
     return result;
 }
