@@ -16,7 +16,7 @@ done
 echo "Installing missing packages: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
     as_root=()
-elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null || [ -t 0 ] && command -v sudo >/dev/null 2>&1; then
+elif command -v sudo >/dev/null 2>&1; then
     as_root=(sudo)
 else
     echo "Jaglens needs these Debian packages; install them as root and run again:" >&2
