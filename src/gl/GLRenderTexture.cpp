@@ -28,7 +28,9 @@ void GLRenderTexture::init(int width, int height, GLenum internalFormat, GLenum 
         setWrapping(GL_CLAMP_TO_EDGE);
         glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, type, NULL);
     } else {
-        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, internalFormat, width, height, GL_FALSE);
+        // Fixed sample locations: a multisample texture beside a renderbuffer
+        // (the depth attachment) is framebuffer-complete only with them.
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, internalFormat, width, height, GL_TRUE);
     }
     RUNTIME_GL_ASSERT("Error initializing RenderTexture");
 
