@@ -1,0 +1,52 @@
+#include "FrameCapture.h"
+
+#include <GL/glu.h>
+
+#include "Configurations.h"
+#include "app/Timer.h"
+#include "text/MessageOverlay.h"
+
+void prepareFrame(GLManager& manager, float time)
+{
+    manager.animate = false;
+    manager.animationTime = time;
+    MessageOverlay& overlay = MessageOverlay::instance();
+    overlay.messages.clear();
+    overlay.firstVisible = 0;
+    overlay.bandHeight = 0.0f;
+}
+
+Picture captureWindowPicture(GLManager& manager)
+{
+    glBindFramebufferEXT(GL_READ_FRAMEBUFFER, manager.outputBuffer->framebuffer);
+    glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER, manager.screenshotBuffer->framebuffer);
+    glBlitFramebufferEXT(0, 0, manager.bufferWidth, manager.bufferHeight, 0, 0, manager.windowWidth,
+                         manager.windowHeight, GL_COLOR_BUFFER_BIT, manager.windowBlitFilter());
+    glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER, 0);
+    return readPicture(manager.screenshotBuffer->framebuffer, manager.windowWidth, manager.windowHeight);
+}
+
+Picture captureReferencePicture(GLManager& manager)
+{
+    RUNTIME_ASSERT(manager.bufferWidth == manager.windowWidth * referenceScale &&
+                       manager.bufferHeight == manager.windowHeight * referenceScale,
+                   "The reference buffer is " << manager.bufferWidth << "x" << manager.bufferHeight);
+    return boxFilterDown(readPicture(manager.resolveBuffer->framebuffer, manager.bufferWidth, manager.bufferHeight),
+                         referenceScale);
+}
+
+void setPostProcessState(const GLManager& manager)
+{
+    glBindFramebufferEXT(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, manager.bufferWidth, manager.bufferHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(-1, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glUseProgramObjectARB(0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1, 1, 1, 1);
+}

@@ -1,0 +1,48 @@
+// The figures of one scene cell: error against the reference (mean absolute
+// error and PSNR over the RGB values, on the whole cell and on its edge
+// pixels) and flicker over a sequence of frames. Sums rather than means, so
+// that cells pool into the "all" figures by adding.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Picture.h"
+#include "SceneCells.h"
+
+// Sums of absolute and squared differences of RGB values, in 0-255 levels.
+struct ErrorSums {
+    double absolute = 0.0;
+    double squared = 0.0;
+    long long values = 0;
+
+    void add(int difference);
+    void add(const ErrorSums& other);
+    double meanAbsolute() const;
+    // Infinite when every difference was zero.
+    double psnr() const;
+};
+
+// A pixel is an edge pixel when some RGB channel varies by more than this
+// many levels over its 3x3 neighbourhood in the reference.
+const int edgeThreshold = 4;
+
+struct CellFigures {
+    ErrorSums error;            // picture against reference, whole cell
+    ErrorSums edgeError;        // the same on edge pixels only
+    ErrorSums flicker;          // frame-to-frame change minus the reference's own
+    ErrorSums referenceChange;  // the reference's own frame-to-frame change
+    long long pixels = 0;
+    long long edgePixels = 0;
+
+    void add(const CellFigures& other);
+};
+
+// One flag per pixel of the cell, row by row: 1 for an edge pixel.
+std::vector<uint8_t> edgeMask(const Picture& reference, const SceneCell& cell);
+
+void addError(CellFigures& figures, const Picture& picture, const Picture& reference, const SceneCell& cell,
+              const std::vector<uint8_t>& edges);
+
+void addFlicker(CellFigures& figures, const Picture& previous, const Picture& current,
+                const Picture& previousReference, const Picture& currentReference, const SceneCell& cell);

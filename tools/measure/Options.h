@@ -1,0 +1,27 @@
+// The command line of jaglens-measure. Output paths are taken relative to
+// the directory the tool was started in, before it enters the run directory.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Configurations.h"
+
+struct Options {
+    std::string runDirectory = ".";
+    std::vector<const Configuration*> configurations;  // default: the thirteen
+    std::vector<int> scenes;                           // indices into sceneCells; default: all six
+    float time = 40.0f;      // animation time of the measured frame
+    int frames = 8;          // length of the sequence for flicker, the first frame at `time`
+    int timingFrames = 31;   // frames whose median cost is reported
+    std::string csvPath = "measure.csv";
+    std::string sheetPath = "measure-contact-sheet.png";
+    std::string intermediatesDirectory;  // empty: intermediates are not written
+    int cropSize = 80;
+    int zoom = 2;
+    bool help = false;
+};
+
+// Fills options from the arguments; false with a one-line reason on a bad argument.
+bool parseOptions(int argc, char** argv, Options& options, std::string& error);
+std::string usageText();

@@ -1,0 +1,20 @@
+// Where the six scenes sit in the 800 x 600 picture. A cell is the scene's
+// third of its row without the label strip above it and, in the bottom row,
+// the status line below it: text differs between configurations and is not
+// what the figures are about.
+#pragma once
+
+#include <string>
+
+struct SceneCell {
+    const char* name;  // as given to --scenes and shown in the outputs
+    int x, y;          // top-left corner, row 0 at the top of the picture
+    int width, height;
+    int cropX, cropY;  // centre of the contact-sheet crop: where the scene aliases most
+};
+
+const int sceneCount = 6;
+extern const SceneCell sceneCells[sceneCount];
+
+// Index of the scene of that name; -1 when there is none.
+int findScene(const std::string& name);
