@@ -1,0 +1,183 @@
+#include <memory>
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/CheckReports.h"
+#include "gl/GLFragmentProgram.h"
+#include "gl/GLRenderTexture.h"
+#include "support/GLTestContext.h"
+
+using check_reports::conditionReport;
+using check_reports::lineOfCheck;
+using check_reports::runFailingCheck;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+namespace {
+
+const char* const solidWhite = "void main() { gl_FragColor = vec4(1.0); }\n";
+
+// The colour a program writes into every pixel of a small target.
+testing_support::Image shadeWithProgram(GLFragmentProgram& program)
+{
+    testing_support::setPostProcessState(4, 4);
+    glDisable(GL_TEXTURE_2D);
+    GLRenderTexture target(4, 4, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1, false);
+    target.makeCurrent();
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    program.bind();
+    glBegin(GL_QUADS);
+    glVertex2f(-1, -1);
+    glVertex2f(1, -1);
+    glVertex2f(1, 1);
+    glVertex2f(-1, 1);
+    glEnd();
+    GLFragmentProgram::unbind();
+    target.release();
+    return testing_support::readTarget(&target);
+}
+
+GLint currentProgram()
+{
+    GLint program = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    return program;
+}
+
+}  // namespace
+
+TEST(GLFragmentProgram, emptyPrefixCompilesTheFileAlone)
+{
+    testing_support::writeWholeFile("shaders/white.glsl", solidWhite);
+    GLFragmentProgram program("shaders/white.glsl", "");
+    EXPECT_NE(program.program, 0u);
+    EXPECT_NE(program.shader, 0u);
+    EXPECT_EQ(shadeWithProgram(program).at(1, 1)[0], 255);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST(GLFragmentProgram, prefixAndFileAreJoinedWithNothingBetween)
+{
+    // The prefix ends inside a number that the file's first line completes: 0.5 green.
+    testing_support::writeWholeFile("shaders/join.glsl",
+                                    "5;\nvoid main() { gl_FragColor = vec4(0.0, green, 0.0, 1.0); }\n");
+    GLFragmentProgram joined("shaders/join.glsl", "const float green = 0.");
+    const uint8_t* pixel = shadeWithProgram(joined).at(2, 2);
+    EXPECT_EQ(pixel[0], 0);
+    EXPECT_NEAR(pixel[1], 128, 1);
+}
+
+TEST(GLFragmentProgram, prefixWithoutLineBreakRunsIntoTheFirstLine)
+{
+    // "//" comments out the file's first line, which does not compile on its own.
+    const std::string file = std::string("this line is not GLSL\n") + solidWhite;
+    testing_support::writeWholeFile("shaders/comment.glsl", file);
+    EXPECT_NO_THROW(GLFragmentProgram("shaders/comment.glsl", "//"));
+
+    const auto failed = runFailingCheck([] { GLFragmentProgram("shaders/comment.glsl", "//\n"); });
+    EXPECT_THAT(failed.what, HasSubstr("Shader compilation error - shader file: shaders/comment.glsl\n"));
+}
+
+TEST(GLFragmentProgram, definesInThePrefixReachTheFile)
+{
+    testing_support::writeWholeFile("shaders/defines.glsl",
+                                    "\nvoid main() { gl_FragColor = vec4(FRAME_WIDTH / 1000.0, 0.0, 0.0, 1.0); }\n");
+    GLFragmentProgram program("shaders/defines.glsl", "#define FRAME_WIDTH 800.0");
+    EXPECT_NEAR(shadeWithProgram(program).at(0, 0)[0], 204, 1);
+}
+
+TEST(GLFragmentProgram, compileErrorReportsTheInfoLogAfterTheFileName)
+{
+    testing_support::writeWholeFile("shaders/x.glsl", "void main() { gl_FragColor = undeclaredName; }\n");
+    const auto failed = runFailingCheck([] { GLFragmentProgram("shaders/x.glsl", ""); });
+
+    const std::string header =
+        conditionReport("GLFragmentProgram",
+                        lineOfCheck("gl/GLFragmentProgram.cpp", "Shader compilation error"), "false",
+                        "Shader compilation error - shader file: shaders/x.glsl\n");
+    // The report without its closing line break ends with the message; the info log follows the header.
+    const std::string expectedStart = header.substr(0, header.size() - 1);
+    EXPECT_THAT(failed.what, StartsWith(expectedStart));
+    EXPECT_THAT(failed.what.substr(expectedStart.size()), HasSubstr("undeclaredName"));
+    EXPECT_EQ(failed.what.back(), '\n');
+    EXPECT_EQ(failed.errorLog, failed.what);
+    EXPECT_EQ(failed.standardError, failed.what);
+}
+
+TEST(GLFragmentProgram, linkErrorReportsTheProgramInfoLog)
+{
+    // Declared but never defined: compiles, fails only when linked.
+    testing_support::writeWholeFile("shaders/unlinked.glsl",
+                                    "vec4 missingColor();\nvoid main() { gl_FragColor = missingColor(); }\n");
+    const auto failed = runFailingCheck([] { GLFragmentProgram("shaders/unlinked.glsl", ""); });
+    const std::string header =
+        conditionReport("GLFragmentProgram", lineOfCheck("gl/GLFragmentProgram.cpp", "Program object linking error"),
+                        "false", "Program object linking error: - shader file: shaders/unlinked.glsl\n");
+    EXPECT_THAT(failed.what, StartsWith(header.substr(0, header.size() - 1)));
+    EXPECT_GT(failed.what.size(), header.size());
+}
+
+TEST(GLFragmentProgram, missingFileFailsWithTheStatMessage)
+{
+    const auto failed = runFailingCheck([] { GLFragmentProgram("shaders/none.glsl", ""); });
+    check_reports::expectReportEverywhere(
+        failed, conditionReport("stuff", lineOfCheck("app/stuff.cpp", "stat(name, &fileStats) == 0"),
+                                "stat(name, &fileStats) == 0",
+                                "Could not 'stat' shader file \"shaders/none.glsl\" to determine its size."));
+}
+
+TEST(GLFragmentProgram, missingUniformWarnsOnStandardOutputOnly)
+{
+    // "unread" is declared but not used, so the compiler drops it like a missing one.
+    testing_support::writeWholeFile("shaders/u.glsl",
+                                    "uniform sampler2D source;\nuniform sampler2D unread;\n"
+                                    "void main() { gl_FragColor = texture2D(source, gl_TexCoord[0].st); }\n");
+    GLFragmentProgram program("shaders/u.glsl", "");
+
+    for (const char* name : {"missing", "unread"}) {
+        testing::internal::CaptureStdout();
+        program.setUniformInt(name, 3);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  std::string("Warning: Pixelshader shaders/u.glsl: Could not find int Uniform \"") + name +
+                      "\", parameter NOT set.\n");
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+}
+
+TEST(GLFragmentProgram, setUniformIntSetsTheValueAndLeavesNoProgramCurrent)
+{
+    testing_support::writeWholeFile("shaders/u.glsl",
+                                    "uniform sampler2D source;\n"
+                                    "void main() { gl_FragColor = texture2D(source, gl_TexCoord[0].st); }\n");
+    GLFragmentProgram program("shaders/u.glsl", "");
+    GLFragmentProgram other("shaders/u.glsl", "");
+    other.bind();
+
+    testing::internal::CaptureStdout();
+    program.setUniformInt("source", 2);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(currentProgram(), 0);
+
+    GLint unit = -1;
+    glGetUniformivARB(program.program, glGetUniformLocationARB(program.program, "source"), &unit);
+    EXPECT_EQ(unit, 2);
+
+    other.bind();
+    testing::internal::CaptureStdout();
+    program.setUniformInt("absent", 1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(currentProgram(), 0);
+}
+
+TEST(GLFragmentProgram, destructorDeletesBothObjects)
+{
+    testing_support::writeWholeFile("shaders/white.glsl", solidWhite);
+    auto program = std::make_unique<GLFragmentProgram>("shaders/white.glsl", "");
+    const GLuint programHandle = program->program, shaderHandle = program->shader;
+    program.reset();
+    EXPECT_FALSE(glIsProgram(programHandle));
+    EXPECT_FALSE(glIsShader(shaderHandle));
+}
