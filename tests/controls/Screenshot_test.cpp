@@ -1,0 +1,198 @@
+#include <csignal>
+#include <ctime>
+#include <regex>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <stb_image.h>
+
+#include <gmock/gmock.h>
+
+#include "compare/ViewerTestFixture.h"
+
+using testing_support::Image;
+using viewer_testing::lastMessage;
+using viewer_testing::ViewerTest;
+
+namespace {
+
+// An 8-bit RGB PNG decoded as stored: row 0 at the top.
+struct Png {
+    int width = 0, height = 0, components = 0;
+    std::vector<uint8_t> rgb;
+    const uint8_t* at(int x, int rowFromTop) const { return &rgb[(size_t(rowFromTop) * width + x) * 3]; }
+};
+
+Png loadPng(const std::string& path)
+{
+    Png png;
+    stbi_uc* pixels = stbi_load(path.c_str(), &png.width, &png.height, &png.components, 0);
+    if (pixels) {
+        png.rgb.assign(pixels, pixels + size_t(png.width) * png.height * png.components);
+        stbi_image_free(pixels);
+    }
+    return png;
+}
+
+std::string localStamp(time_t when)
+{
+    char stamp[32];
+    struct tm local;
+    localtime_r(&when, &local);
+    strftime(stamp, sizeof(stamp), "%Y-%m-%d_%H-%M-%S", &local);
+    return stamp;
+}
+
+bool fileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// Pixels of the file that differ from `image` read upside down (GL's bottom row is the file's last).
+int pixelsDifferingFrom(const Png& png, const Image& image)
+{
+    int differing = 0;
+    for (int row = 0; row < png.height; ++row)
+        for (int x = 0; x < png.width; ++x) {
+            const uint8_t* f = png.at(x, row);
+            const uint8_t* g = image.at(x, image.height - 1 - row);
+            differing += f[0] != g[0] || f[1] != g[1] || f[2] != g[2];
+        }
+    return differing;
+}
+
+class ScreenshotTest : public ViewerTest {
+protected:
+    // Takes a screenshot with T and returns the name it confirms, empty if none.
+    std::string captureWithT()
+    {
+        release(GLFW_KEY_T);
+        std::smatch match;
+        const std::string message = lastMessage();
+        static const std::regex saved("Saved screenshot as (ss_[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}"
+                                      "(_[0-9]+)?\\.png)");
+        return std::regex_match(message, match, saved) ? match[1].str() : std::string();
+    }
+};
+
+TEST_F(ScreenshotTest, TSavesWhatTheWindowShowsAsAnRgbPngNamedByLocalTime)
+{
+    renderStillFrame();
+    const time_t before = time(nullptr);
+    const std::string name = captureWithT();
+    const time_t after = time(nullptr);
+    ASSERT_FALSE(name.empty()) << lastMessage();
+    EXPECT_TRUE(name == "ss_" + localStamp(before) + ".png" || name == "ss_" + localStamp(after) + ".png") << name;
+
+    const Png png = loadPng(name);
+    ASSERT_EQ(png.width, 800);
+    ASSERT_EQ(png.height, 600);
+    EXPECT_EQ(png.components, 3);
+    EXPECT_EQ(pixelsDifferingFrom(png, testing_support::readTarget(m.outputBuffer)), 0);
+
+    // Top row first: the status line lies in the file's last rows, sky in its first.
+    int statusLit = 0, topLit = 0;
+    for (int x = 0; x < 800; ++x) {
+        for (int row = 580; row < 600; ++row)
+            statusLit += png.at(x, row)[0] > 230 && png.at(x, row)[1] > 230;
+        for (int row = 0; row < 10; ++row)
+            topLit += png.at(x, row)[0] > 230 && png.at(x, row)[1] > 230;
+    }
+    EXPECT_GT(statusLit, 500);
+    EXPECT_EQ(topLit, 0);
+}
+
+TEST_F(ScreenshotTest, InSmaaModeTheFileHoldsThePostProcessedOutputNotTheResolvedFrame)
+{
+    release(GLFW_KEY_6);
+    renderStillFrame();
+    // Mark the resolved frame so that a capture from it would show.
+    m.resolveBuffer->makeCurrent();
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    m.resolveBuffer->release();
+
+    const std::string name = captureWithT();
+    ASSERT_FALSE(name.empty()) << lastMessage();
+    const Png png = loadPng(name);
+    ASSERT_EQ(png.width, 800);
+    EXPECT_EQ(pixelsDifferingFrom(png, testing_support::readTarget(m.outputBuffer)), 0);
+    EXPECT_GT(pixelsDifferingFrom(png, testing_support::readTarget(m.resolveBuffer)), 400000);
+}
+
+TEST_F(ScreenshotTest, ASupersampledPictureIsAveragedDownToTheWindowSize)
+{
+    release(GLFW_KEY_3);
+    renderStillFrame();
+    const std::string name = captureWithT();
+    ASSERT_FALSE(name.empty()) << lastMessage();
+    const Png png = loadPng(name);
+    ASSERT_EQ(png.width, 800);
+    ASSERT_EQ(png.height, 600);
+
+    // Halving with linear filtering samples between four texels: their mean.
+    const Image output = testing_support::readTarget(m.outputBuffer);
+    int offBy = 0;
+    for (int row = 0; row < 600; ++row)
+        for (int x = 0; x < 800; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const int y = 599 - row;
+                const int mean = (output.at(2 * x, 2 * y)[c] + output.at(2 * x + 1, 2 * y)[c] +
+                                  output.at(2 * x, 2 * y + 1)[c] + output.at(2 * x + 1, 2 * y + 1)[c] + 2) / 4;
+                offBy += std::abs(png.at(x, row)[c] - mean) > 2;
+            }
+    EXPECT_EQ(offBy, 0);
+}
+
+TEST(ScreenshotName, ASecondCaptureInTheSameSecondGetsTheNextFreeSuffix)
+{
+    const char* stamp = "2024-01-31_09-05-07";
+    testing_support::writeWholeFile("ss_2024-01-31_09-05-07_3.png", "earlier capture");
+    EXPECT_EQ(claimScreenshotName(stamp), "ss_2024-01-31_09-05-07.png");
+    EXPECT_EQ(claimScreenshotName(stamp), "ss_2024-01-31_09-05-07_2.png");
+    EXPECT_EQ(claimScreenshotName(stamp), "ss_2024-01-31_09-05-07_4.png");
+    EXPECT_TRUE(fileExists("ss_2024-01-31_09-05-07.png"));
+    EXPECT_TRUE(fileExists("ss_2024-01-31_09-05-07_2.png"));
+    EXPECT_EQ(testing_support::readWholeFile("ss_2024-01-31_09-05-07_3.png"), "earlier capture");
+}
+
+TEST_F(ScreenshotTest, ADirectoryWhereNoFileCanBeCreatedGetsTheNoNameMessage)
+{
+    // Root may write anywhere, but not into a directory that no longer exists.
+    const std::string gone = testing_support::workingDirectory() + "/gone";
+    ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
+    ASSERT_EQ(chdir(gone.c_str()), 0);
+    ASSERT_EQ(rmdir(gone.c_str()), 0);
+    renderStillFrame();
+    release(GLFW_KEY_T);
+    const std::string message = lastMessage();
+    ASSERT_EQ(chdir(testing_support::workingDirectory().c_str()), 0);
+
+    EXPECT_TRUE(std::regex_match(message, std::regex("Could not save screenshot: no file \"ss_[0-9]{4}-[0-9]{2}-[0-9]{2}_"
+                                                     "[0-9]{2}-[0-9]{2}-[0-9]{2}\\.png\" could be created\\.")))
+        << message;
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(ScreenshotTest, AFileThatCanNotBeWrittenCompletelyIsRemovedAndReported)
+{
+    // A file size limit stops root too; the write then comes up short.
+    struct rlimit previous;
+    getrlimit(RLIMIT_FSIZE, &previous);
+    struct rlimit tiny = previous;
+    tiny.rlim_cur = 1000;
+    void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    renderStillFrame();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    release(GLFW_KEY_T);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    std::smatch match;
+    const std::string message = lastMessage();
+    ASSERT_TRUE(std::regex_match(message, match, std::regex("Could not save screenshot as (ss_[-_0-9]+\\.png)")))
+        << message;
+    EXPECT_FALSE(fileExists(match[1].str()));
+}
+
+}  // namespace
