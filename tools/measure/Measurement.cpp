@@ -13,7 +13,7 @@
 static const int warmUpFrames = 2;
 // Untimed frames before the timed ones, so that no shader is still being
 // compiled by the driver when the clock runs.
-static const int untimedFrames = 2;
+static const int untimedFrames = 3;
 
 static double secondsSince(std::chrono::steady_clock::time_point start)
 {

@@ -12,8 +12,8 @@ struct Options {
     std::vector<const Configuration*> configurations;  // default: the thirteen
     std::vector<int> scenes;                           // indices into sceneCells; default: all six
     float time = 40.0f;      // animation time of the measured frame
-    int frames = 8;          // length of the sequence for flicker, the first frame at `time`
-    int timingFrames = 31;   // frames whose median cost is reported
+    int frames = 16;         // length of the sequence for flicker, the first frame at `time`
+    int timingFrames = 101;  // frames whose median cost is reported
     std::string csvPath = "measure.csv";
     std::string sheetPath = "measure-contact-sheet.png";
     std::string intermediatesDirectory;  // empty: intermediates are not written
