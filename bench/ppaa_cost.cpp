@@ -1,0 +1,128 @@
+// Post-process cost of every mode: the whole AAManager::apply, luma pass
+// included, on a frame of the real viewer, at 800 x 600 (scale 1) and
+// 1600 x 1200 (scale 2), in milliseconds per frame and as a ratio to the
+// None copy, with the targets each mode is held to. Prints Markdown.
+//
+// Each measurement runs frames between two glFinish calls until at least
+// measureMicroseconds have passed; the modes are measured in turn for a few
+// rounds and the fastest round counts, which keeps scheduler noise out.
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include "compare/GLManager.h"
+#include "support/GLTestContext.h"
+
+namespace {
+
+const int warmUpFrames = 3;
+const int minimumFrames = 10;
+const double measureMicroseconds = 1.0e6;
+const int rounds = 3;
+
+struct Size {
+    float scale;
+    int width, height;
+    double milliseconds[PPAA_MODE_COUNT];
+};
+
+double millisecondsPerApply(GLManager& manager, PPAAMode mode)
+{
+    AAManager& aa = *manager.aaManager;
+    aa.mode = mode;
+    testing_support::setPostProcessState(manager.bufferWidth, manager.bufferHeight);
+    for (int frame = 0; frame < warmUpFrames; ++frame)
+        aa.apply(manager.resolveBuffer, manager.outputBuffer);
+    glFinish();
+    Timer timer;
+    timer.restart();
+    int frames = 0;
+    while (frames < minimumFrames || timer.elapsedMicroseconds() < measureMicroseconds) {
+        aa.apply(manager.resolveBuffer, manager.outputBuffer);
+        ++frames;
+        if (frames >= minimumFrames)
+            glFinish();
+    }
+    glFinish();
+    const double microseconds = timer.elapsedMicroseconds();
+    RUNTIME_GL_ASSERT("GL error while measuring " << ppaaModeNames[mode]);
+    return microseconds / 1000.0 / frames;
+}
+
+void measure(GLManager& manager, Size& size)
+{
+    manager.scaleX = manager.scaleY = size.scale;
+    manager.createBuffers();
+    // One real frame fills resolveBuffer with the six scenes, labels and text.
+    manager.renderFrame();
+    size.width = manager.bufferWidth;
+    size.height = manager.bufferHeight;
+    std::fill(std::begin(size.milliseconds), std::end(size.milliseconds), 1e30);
+    for (int round = 0; round < rounds; ++round)
+        for (PPAAMode mode = 0; mode < PPAA_MODE_COUNT; ++mode)
+            size.milliseconds[mode] = std::min(size.milliseconds[mode], millisecondsPerApply(manager, mode));
+}
+
+struct Target {
+    const char* text;
+    PPAAMode mode, base;
+    double limit;
+};
+
+}  // namespace
+
+int main()
+{
+    testing_support::stageWorkingDirectory();
+    testing_support::openHiddenWindow();
+
+    GLManager manager;
+    glManager = &manager;
+    manager.animate = false;
+    Size sizes[] = {{1.0f, 0, 0, {}}, {2.0f, 0, 0, {}}};
+    for (Size& size : sizes)
+        measure(manager, size);
+
+    std::printf("AAManager::apply per frame (luma pass included), %s, %u hardware threads\n\n",
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), std::thread::hardware_concurrency());
+    std::printf("| mode |");
+    for (const Size& size : sizes)
+        std::printf(" %dx%d ms | x None |", size.width, size.height);
+    std::printf("\n|---|");
+    for (size_t i = 0; i < std::size(sizes); ++i)
+        std::printf("---:|---:|");
+    std::printf("\n");
+    for (PPAAMode mode = 0; mode < PPAA_MODE_COUNT; ++mode) {
+        std::printf("| %s |", ppaaModeNames[mode]);
+        for (const Size& size : sizes)
+            std::printf(" %.2f | %.2f |", size.milliseconds[mode], size.milliseconds[mode] / size.milliseconds[PPAA_NONE]);
+        std::printf("\n");
+    }
+
+    const Target targets[] = {{"FXAA <= 3x None", PPAA_FXAA, PPAA_NONE, 3},
+                              {"SMAA <= 6x None", PPAA_SMAA, PPAA_NONE, 6},
+                              {"SMAA <= 2x FXAA", PPAA_SMAA, PPAA_FXAA, 2},
+                              {"PXAA <= SMAA", PPAA_PXAA, PPAA_SMAA, 1},
+                              {"TPXAA <= 1.25x PXAA", PPAA_TPXAA, PPAA_PXAA, 1.25}};
+    std::printf("\n| target |");
+    for (const Size& size : sizes)
+        std::printf(" %dx%d |", size.width, size.height);
+    std::printf("\n|---|");
+    for (size_t i = 0; i < std::size(sizes); ++i)
+        std::printf("---|");
+    std::printf("\n");
+    for (const Target& target : targets) {
+        std::printf("| %s |", target.text);
+        for (const Size& size : sizes) {
+            const double ratio = size.milliseconds[target.mode] / size.milliseconds[target.base];
+            std::printf(" %.2fx %s |", ratio, ratio <= target.limit ? "met" : "missed");
+        }
+        std::printf("\n");
+    }
+
+    glManager = nullptr;
+    testing_support::removeWorkingDirectory();
+    return 0;
+}
