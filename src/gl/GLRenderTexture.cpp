@@ -156,7 +156,11 @@ bool GLRenderTexture::saveToPNG(const char* path, int components)
 
     const size_t rowBytes = size_t(width) * size_t(components);
     std::vector<unsigned char> bottomUp(rowBytes * size_t(height));
+    // Tightly packed rows: with the default alignment of 4 a row of 3-byte
+    // pixels whose length is not a multiple of 4 would be padded past the buffer.
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
 
     // GL delivers the bottom row first; PNG wants the top row first.
     std::vector<unsigned char> topDown(bottomUp.size());

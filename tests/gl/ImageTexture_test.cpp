@@ -1,8 +1,10 @@
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include "app/CheckReports.h"
@@ -157,4 +159,30 @@ TEST(ImageTextureFailure, corruptFileNamesTheFileAndTheDecoderReason)
                                            lineOfCheck("gl/GLRenderTexture.cpp", "pixels != NULL"),
                                            "pixels != NULL",
                                            "Could not load image file \"textures/corrupt.tga\": unknown image type."));
+}
+
+TEST(RenderTexturePNG, savesTheTargetTopRowFirstAlsoForRowsNotAMultipleOfFourBytes)
+{
+    // 5 RGB pixels a row: 15 bytes, which GL pads to 16 under the default pack alignment.
+    testing_support::Image picture;
+    picture.width = 5;
+    picture.height = 3;
+    picture.rgba = patternPixels(5, 3, 4);
+    for (size_t i = 3; i < picture.rgba.size(); i += 4)
+        picture.rgba[i] = 255;
+    std::unique_ptr<GLRenderTexture> target(testing_support::newTargetFromImage(picture));
+    ASSERT_TRUE(target->saveToPNG("saved.png", 3));
+    EXPECT_FALSE(target->bound);
+
+    int width = 0, height = 0, components = 0;
+    stbi_uc* saved = stbi_load("saved.png", &width, &height, &components, 0);
+    ASSERT_NE(saved, nullptr);
+    ASSERT_EQ(width, 5);
+    ASSERT_EQ(height, 3);
+    ASSERT_EQ(components, 3);
+    for (int row = 0; row < 3; ++row)
+        for (int x = 0; x < 5; ++x)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(saved[(row * 5 + x) * 3 + c], picture.at(x, 2 - row)[c]) << "file row " << row << " x " << x;
+    stbi_image_free(saved);
 }
