@@ -4,8 +4,9 @@
 // None copy, with the targets each mode is held to. Prints Markdown.
 //
 // Each measurement runs frames between two glFinish calls until at least
-// measureMicroseconds have passed; the modes are measured in turn for a few
-// rounds and the fastest round counts, which keeps scheduler noise out.
+// measureMicroseconds have passed; the modes are measured in turn for several
+// short rounds and the fastest round counts, which keeps out most of the noise
+// of other processes sharing the CPU with llvmpipe.
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
@@ -19,8 +20,8 @@ namespace {
 
 const int warmUpFrames = 3;
 const int minimumFrames = 10;
-const double measureMicroseconds = 1.0e6;
-const int rounds = 3;
+const double measureMicroseconds = 0.3e6;
+const int rounds = 7;
 
 struct Size {
     float scale;

@@ -2,7 +2,9 @@
 // changes, the TPXAA history, the frame-size defines and the lookup files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>

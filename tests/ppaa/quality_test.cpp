@@ -2,7 +2,9 @@
 // flat areas alone and brings edges closer to the 16-sample reference.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,14 +23,14 @@ int framesFor(PPAAMode mode) { return mode == PPAA_TPXAA ? temporalFrames : 1; }
 
 struct QualityTable {
     std::vector<SyntheticScene> scenes = testing_support::syntheticScenes();
-    SceneError error[PPAA_MODE_COUNT][8];
+    std::vector<SceneError> error[PPAA_MODE_COUNT];
 
     QualityTable()
     {
         for (PPAAMode mode = 0; mode < PPAA_MODE_COUNT; ++mode)
-            for (size_t s = 0; s < scenes.size(); ++s)
-                error[mode][s] = testing_support::measureError(
-                    testing_support::postProcess(mode, scenes[s].input, framesFor(mode)), scenes[s].reference);
+            for (const SyntheticScene& scene : scenes)
+                error[mode].push_back(testing_support::measureError(
+                    testing_support::postProcess(mode, scene.input, framesFor(mode)), scene.reference));
     }
 
     double meanEdgeError(PPAAMode mode) const
