@@ -1,0 +1,195 @@
+// The real jaglens binary under the test's X display, driven as a user
+// drives it: key releases through xdotool, pictures through imagemagick.
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stb_image.h>
+
+#include <gmock/gmock.h>
+
+#include "support/GLTestContext.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string run(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char chunk[256];
+        while (size_t n = fread(chunk, 1, sizeof(chunk), pipe))
+            output.append(chunk, n);
+        pclose(pipe);
+    }
+    return output;
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb; // row 0 at the top
+    const uint8_t* at(int x, int row) const { return &rgb[(size_t(row) * width + x) * 3]; }
+};
+
+Picture loadPicture(const std::string& path)
+{
+    Picture picture;
+    int components = 0;
+    if (stbi_uc* pixels = stbi_load(path.c_str(), &picture.width, &picture.height, &components, 3)) {
+        picture.rgb.assign(pixels, pixels + size_t(picture.width) * picture.height * 3);
+        stbi_image_free(pixels);
+    }
+    return picture;
+}
+
+// Pixels that differ in the bottom row of scenes, below the overlay band and above the status line.
+int sceneRowDifference(const Picture& a, const Picture& b)
+{
+    int differing = 0;
+    for (int row = 340; row < 560; ++row)
+        for (int x = 0; x < 800; ++x) {
+            const uint8_t* p = a.at(x, row);
+            const uint8_t* q = b.at(x, row);
+            differing += p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
+        }
+    return differing;
+}
+
+class RunningViewer : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        runDirectory = testing_support::workingDirectory() + "/viewer-run";
+        fs::copy(testing_support::stagedRunDirectory(), runDirectory, fs::copy_options::recursive);
+        pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (chdir(runDirectory.c_str()) != 0)
+                _exit(126);
+            if (!freopen("viewer-output.txt", "w", stdout))
+                _exit(125);
+            execl(JAGLENS_BINARY, JAGLENS_BINARY, (char*)nullptr);
+            _exit(127);
+        }
+        window = run("timeout 60 xdotool search --sync --pid " + std::to_string(pid) +
+                     " --name '^Jaglens$' | head -n 1");
+        while (!window.empty() && (window.back() == '\n' || window.back() == '\r'))
+            window.pop_back();
+        ASSERT_FALSE(window.empty()) << "no window titled Jaglens appeared";
+        run("xdotool windowfocus --sync " + window);
+    }
+
+    void TearDown() override
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            int status = 0;
+            waitpid(pid, &status, 0);
+        }
+    }
+
+    // xdotool delivers a press and a release; the viewer acts on the release.
+    // Focus is taken again first: other tests may share the display.
+    void type(const std::string& keys) { run("xdotool windowfocus --sync " + window + " " + keys); }
+
+    Picture capture()
+    {
+        const std::string path = runDirectory + "/capture.png";
+        run("import -window " + window + " " + path);
+        return loadPicture(path);
+    }
+
+    // Captures until the scene row relates to `reference` as asked, for at most 20 s:
+    // a busy machine may take a while for the next frame.
+    Picture captureUntil(const Picture& reference, bool (*wanted)(int differing))
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        Picture picture = capture();
+        while (picture.width == 800 && !wanted(sceneRowDifference(reference, picture)) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            picture = capture();
+        }
+        return picture;
+    }
+
+    // Two captures in a row with the same scene row.
+    Picture captureSteady()
+    {
+        Picture previous = capture();
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            Picture next = capture();
+            if (previous.width == 800 && next.width == 800 && sceneRowDifference(previous, next) == 0)
+                return next;
+            previous = next;
+        }
+        return previous;
+    }
+
+    std::vector<std::string> screenshots() const
+    {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(runDirectory)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("ss_", 0) == 0 && entry.path().extension() == ".png")
+                names.push_back(name);
+        }
+        return names;
+    }
+
+    std::string runDirectory;
+    std::string window;
+    pid_t pid = -1;
+};
+
+bool unchanged(int differing) { return differing == 0; }
+bool edgesChanged(int differing) { return differing > 100; }
+bool pictureChanged(int differing) { return differing > 1000; }
+
+TEST_F(RunningViewer, KeysChangeTheWindowPictureAndTSavesAScreenshot)
+{
+    type("key a"); // stop the animation: the picture holds still
+    const Picture still = captureSteady();
+    ASSERT_EQ(still.width, 800);
+    ASSERT_EQ(still.height, 600);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(sceneRowDifference(still, capture()), 0);
+
+    type("key p"); // FXAA
+    EXPECT_GT(sceneRowDifference(still, captureUntil(still, edgesChanged)), 100);
+
+    type("keydown shift key p keyup shift"); // back to None
+    EXPECT_EQ(sceneRowDifference(still, captureUntil(still, unchanged)), 0);
+
+    type("key 3"); // 2x2 OGSSAA
+    EXPECT_GT(sceneRowDifference(still, captureUntil(still, pictureChanged)), 1000);
+
+    ASSERT_TRUE(screenshots().empty());
+    type("key t");
+    // The name is claimed before the picture is written: wait for a whole file.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::vector<std::string> saved = screenshots();
+    Picture file;
+    while ((saved.size() != 1 || (file = loadPicture(runDirectory + "/" + saved[0])).width == 0) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        saved = screenshots();
+    }
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(file.width, 800);
+    EXPECT_EQ(file.height, 600);
+
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the viewer ended during the test";
+}
+
+}  // namespace
