@@ -8,7 +8,6 @@
 #include "gl/GLRenderTexture.h"
 #include "text/TextRenderer.h"
 
-static const int nameWidth = 250;   // column of row names, in sheet pixels
 static const int headerHeight = 28;  // row of scene names
 static const int gap = 2;
 static const int linePitch = 28;    // one name per line of the name picture
@@ -40,6 +39,17 @@ static Picture renderNames(const std::vector<std::string>& names)
     return readPicture(target.framebuffer, width, height);
 }
 
+// Width of the row-name column: the longest of the first `rows` names plus a margin.
+static int nameColumnWidth(const Picture& names, size_t rows)
+{
+    int right = 0;
+    for (int y = 0; y < int(rows) * linePitch; ++y)
+        for (int x = right; x < names.width; ++x)
+            if (names.at(x, y)[0] != background)
+                right = x + 1;
+    return right + 12;
+}
+
 // Top-left corner of the crop around the scene's crop centre, kept inside its
 // cell (every cell is larger than the largest crop --crop allows).
 static void cropCorner(const SceneCell& cell, int size, int& x, int& y)
@@ -61,6 +71,7 @@ void writeContactSheet(const std::string& path, const ReferenceSequence& referen
         names.push_back(sceneCells[scene].name);
     const Picture namePicture = renderNames(names);
 
+    const int nameWidth = nameColumnWidth(namePicture, rows.size());
     const int crop = options.cropSize;
     const int tile = crop * options.zoom;
     const int columns = int(options.scenes.size());
