@@ -6,7 +6,7 @@
 //
 // Inputs: predicate0 (unit 0, GL_NEAREST), the history entry the extend pass
 //         wrote this frame, encoded like the PXAA predicate: weight towards
-//         the bottom (R), top (G), left (B) or right (A) neighbour, times 2;
+//         the bottom (R), top (G), left (B) or right (A) neighbour, 0 to 1;
 //         at most one channel is non-zero.
 //         image (unit 1, GL_LINEAR): the luma image, RGB colour (A = luma).
 // Output: the anti-aliased colour, alpha 1.
@@ -21,7 +21,7 @@ void main()
 {
     vec2 frameSize = vec2(FRAME_WIDTH, FRAME_HEIGHT);
     ivec2 p = ivec2(floor(gl_TexCoord[0].st * frameSize));
-    vec4 weight = 0.5 * texelFetch2D(predicate0, p, 0);
+    vec4 weight = texelFetch2D(predicate0, p, 0);
     vec3 color;
     if (weight == vec4(0.0)) {
         color = texelFetch2D(image, p, 0).rgb;

@@ -3,9 +3,10 @@
 //
 // Technique: morphological anti-aliasing. A run is a maximal line of
 // consecutive edges on one pixel boundary (a row boundary for horizontal
-// runs, a column boundary for vertical ones). At each end, the crossing edge
-// beyond the run tells where the original line went: towards the near side
-// (height +1/2), towards the far side (-1/2), or nowhere (0). The
+// runs, a column boundary for vertical ones). At each end, the riser beyond
+// the run (a crossing edge one pixel long) tells where the original line
+// went: towards the near side (height +1/2), towards the far side (-1/2), or
+// nowhere (0); a longer crossing edge is a real corner and counts as none. The
 // reconstructed line runs from each end's height linearly to the boundary at
 // the middle of the run, so a Z (opposite ends) is one straight line, an L
 // (one end) a half-length ramp; a U (both ends to the same side) is a real
@@ -31,8 +32,8 @@
 //         texel by texel.
 // Output: image unit 0 (RGBA8, write-only), the predicate: the weight with
 //         which the pixel takes the colour of its bottom (R), top (G), left
-//         (B) or right (A) neighbour, times 2 (weights are at most 1/2); at
-//         most one channel is non-zero. The colour output is unused.
+//         (B) or right (A) neighbour (at most 1/2 here; TPXAA's history may
+//         reach 1); at most one channel is non-zero. The colour output is unused.
 // FRAME_WIDTH, FRAME_HEIGHT: texel size for the searches and the image border
 // at which runs stop.
 #extension GL_EXT_gpu_shader4 : enable
@@ -68,13 +69,25 @@ int runExtent(sampler2D edges, ivec2 p, ivec2 direction, int limit)
     return min(extent, limit);
 }
 
-// Height of the line at a run end: +1/2 when the crossing edge beyond it
-// lies on the near side, -1/2 on the far side, 0 for none or both.
+// Edge flag of a boundary, 0 outside the image.
+float flagAt(sampler2D flags, ivec2 p)
+{
+    bool inside = all(greaterThanEqual(p, ivec2(0))) && all(lessThan(p, ivec2(FRAME_WIDTH, FRAME_HEIGHT)));
+    return inside ? texelFetch2D(flags, p, 0).r : 0.0;
+}
+
+// A staircase riser is one pixel long; a longer crossing edge is the side of
+// a real corner (a glyph's stem meeting its foot) and bends no line.
+float riserAt(sampler2D crossings, ivec2 p, ivec2 outwards)
+{
+    return flagAt(crossings, p) * (1.0 - flagAt(crossings, p + outwards));
+}
+
+// Height of the line at a run end: +1/2 when the riser beyond it lies on the
+// near side, -1/2 on the far side, 0 for none or both.
 float endHeight(sampler2D crossings, ivec2 nearPixel, ivec2 across)
 {
-    float nearCrossing = texelFetch2D(crossings, nearPixel, 0).r;
-    float farCrossing = texelFetch2D(crossings, nearPixel + across, 0).r;
-    return 0.5 * (nearCrossing - farCrossing);
+    return 0.5 * (riserAt(crossings, nearPixel, -across) - riserAt(crossings, nearPixel + across, across));
 }
 
 // Signed area between the line and the boundary over one pixel that starts
@@ -138,9 +151,9 @@ void scatterSegment(ivec2 p, ivec2 along, ivec2 across, sampler2D edges, sampler
         float farArea = max(-backArea, 0.0) + max(-frontArea, 0.0);
 
         if (texelFetch2D(edges, nearPixel, 0).g > 0.5)
-            imageStore(predicateStore, nearPixel, 2.0 * nearArea * nearWeight);
+            imageStore(predicateStore, nearPixel, nearArea * nearWeight);
         if (texelFetch2D(edges, nearPixel + across, 0).b > 0.5)
-            imageStore(predicateStore, nearPixel + across, 2.0 * farArea * farWeight);
+            imageStore(predicateStore, nearPixel + across, farArea * farWeight);
     }
 }
 
