@@ -1,64 +1,69 @@
 // FXAA pass: fast approximate anti-aliasing, version 3.11 "quality" variant,
-// quality preset 39 (extreme quality: search strides 1, 1, 1, 1, 1, 1.5, 2, 2,
-// 2, 2, 4, 8 pixels, at most eleven taps each way along an edge).
+// quality preset 23 (high quality: search strides 1, 1.5, 2, 2, 2, 8 pixels,
+// at most five taps each way along an edge). Preset 23 rather than the
+// extreme presets keeps the pass near twice the cost of a plain copy on a
+// software rasteriser; longer strides barely change the result.
 //
 // Thresholds: relative edge threshold 0.125 of the local maximum luma,
 // absolute threshold 0.0312 (dark edges below it are left alone),
-// sub-pixel aliasing removal 0.75.
+// sub-pixel aliasing removal 0.5 (the sharper end of the usual range: more
+// pulls thin lines off their centre, away from a supersampled picture).
 //
 // Input:  source (unit 0), the luma image: RGB = the frame's colour,
 //         A = its luma. Bilinear filtering and clamp to edge are expected:
 //         the edge search reads two rows at once through taps placed half a
-//         pixel onto the edge.
+//         pixel onto the edge. The 3x3 neighbourhood is read texel by texel.
 // Output: RGB = the anti-aliased colour, A = 1. Pixels below the edge
 //         thresholds keep their colour exactly.
 // FRAME_WIDTH and FRAME_HEIGHT give the size of one pixel in texture
-// coordinates; gl_TexCoord[0] hits the pixel centre.
+// coordinates and the last texel; gl_TexCoord[0] hits the pixel centre.
 #extension GL_ARB_shader_texture_lod : enable
+#extension GL_EXT_gpu_shader4 : enable
 
 uniform sampler2D source;
 
 const float edgeThreshold = 0.125;
 const float edgeThresholdMin = 0.0312;
-const float subpixQuality = 0.75;
-const int searchSteps = 12;
+const float subpixQuality = 0.5;
+const int searchSteps = 6;
 
-const vec2 pixel = vec2(1.0 / float(FRAME_WIDTH), 1.0 / float(FRAME_HEIGHT));
+const vec2 frameSize = vec2(float(FRAME_WIDTH), float(FRAME_HEIGHT));
+const vec2 pixel = 1.0 / frameSize;
+const ivec2 lastTexel = ivec2(FRAME_WIDTH - 1, FRAME_HEIGHT - 1);
 
+// Bilinear: between texel centres it averages the texels around.
 float lumaAt(vec2 pos)
 {
     return texture2DLod(source, pos, 0.0).a;
 }
 
-float lumaAt(vec2 pos, float dx, float dy)
+// One neighbour, clamped at the border like the bilinear taps.
+float lumaAt(ivec2 texel, int dx, int dy)
 {
-    return texture2DLod(source, pos + vec2(dx, dy) * pixel, 0.0).a;
+    return texelFetch2D(source, clamp(texel + ivec2(dx, dy), ivec2(0), lastTexel), 0).a;
 }
 
-// Distance of search step i in pixels: single pixels first, then growing
+// Distance of search step i in pixels: a single pixel first, then growing
 // strides so that long, shallow edges are followed within a few taps.
 float searchStride(int i)
 {
-    if (i <= 4)
-        return 1.0;
-    if (i == 5)
+    if (i == 1)
         return 1.5;
-    if (i <= 9)
+    if (i <= 4)
         return 2.0;
-    if (i == 10)
-        return 4.0;
     return 8.0;
 }
 
 void main()
 {
     vec2 posM = gl_TexCoord[0].st;
-    vec4 colorM = texture2DLod(source, posM, 0.0);
+    ivec2 texelM = ivec2(floor(posM * frameSize));
+    vec4 colorM = texelFetch2D(source, texelM, 0);
     float lumaM = colorM.a;
-    float lumaS = lumaAt(posM, 0.0, 1.0);
-    float lumaE = lumaAt(posM, 1.0, 0.0);
-    float lumaN = lumaAt(posM, 0.0, -1.0);
-    float lumaW = lumaAt(posM, -1.0, 0.0);
+    float lumaS = lumaAt(texelM, 0, 1);
+    float lumaE = lumaAt(texelM, 1, 0);
+    float lumaN = lumaAt(texelM, 0, -1);
+    float lumaW = lumaAt(texelM, -1, 0);
 
     // Local contrast of the cross; flat or faint pixels leave untouched.
     float rangeMax = max(max(lumaN, lumaW), max(lumaE, max(lumaS, lumaM)));
@@ -69,10 +74,10 @@ void main()
         return;
     }
 
-    float lumaNW = lumaAt(posM, -1.0, -1.0);
-    float lumaSE = lumaAt(posM, 1.0, 1.0);
-    float lumaNE = lumaAt(posM, 1.0, -1.0);
-    float lumaSW = lumaAt(posM, -1.0, 1.0);
+    float lumaNW = lumaAt(texelM, -1, -1);
+    float lumaSE = lumaAt(texelM, 1, 1);
+    float lumaNE = lumaAt(texelM, 1, -1);
+    float lumaSW = lumaAt(texelM, -1, 1);
 
     // Edge orientation from the second differences of the 3x3 block, the
     // centre row and column counted twice. A horizontal edge (luma changing
