@@ -158,12 +158,12 @@ TEST(ScreenshotName, ASecondCaptureInTheSameSecondGetsTheNextFreeSuffix)
 
 TEST_F(ScreenshotTest, ADirectoryWhereNoFileCanBeCreatedGetsTheNoNameMessage)
 {
+    renderStillFrame(); // the font is read at the first frame, from the working directory
     // Root may write anywhere, but not into a directory that no longer exists.
     const std::string gone = testing_support::workingDirectory() + "/gone";
     ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
     ASSERT_EQ(chdir(gone.c_str()), 0);
     ASSERT_EQ(rmdir(gone.c_str()), 0);
-    renderStillFrame();
     release(GLFW_KEY_T);
     const std::string message = lastMessage();
     ASSERT_EQ(chdir(testing_support::workingDirectory().c_str()), 0);
