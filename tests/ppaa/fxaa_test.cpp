@@ -75,9 +75,9 @@ Image runFXAA(const Image& input)
 
 int grey(const Image& image, int x, int y) { return image.at(x, y)[0]; }
 
-// Dark below a line rising one pixel every eight columns, light above.
-uint8_t staircase(int x, int y, uint8_t dark, uint8_t light) { return y < 20 + x / 8 ? dark : light; }
-uint8_t shallowStaircase(int x, int y) { return staircase(x, y, 0, 255); }
+// Dark below a line rising one pixel every `run` columns, light above.
+uint8_t staircase(int x, int y, int run, uint8_t dark, uint8_t light) { return y < 20 + x / run ? dark : light; }
+uint8_t shallowStaircase(int x, int y) { return staircase(x, y, 8, 0, 255); }
 
 uint8_t disc(int x, int y) { return (x - 32) * (x - 32) + (y - 30) * (y - 30) < 18 * 18 ? 40 : 200; }
 
@@ -138,7 +138,7 @@ TEST(FXAA, EdgeThresholdsDecideWhichStaircasesAreSmoothed)
         {"bright step over the relative threshold", 180, 220, true},
     };
     for (const Case& c : cases) {
-        Image input = paint([&](int x, int y) { return staircase(x, y, c.dark, c.light); });
+        Image input = paint([&](int x, int y) { return staircase(x, y, 8, c.dark, c.light); });
         EXPECT_EQ(countChangedPixels(input, runFXAA(input)) > 0, c.smoothed) << c.name;
     }
 }
@@ -150,7 +150,7 @@ TEST(FXAA, ShallowStaircaseBlendsByTheDistanceToTheNearerStep)
     // the nearer step should take about 0.5 - (d+1)/(run+1) of the other
     // side; runs longer than eight columns need the coarse search strides.
     for (int run : {8, 24}) {
-        Image output = runFXAA(paint([run](int x, int y) { return uint8_t(y < 20 + x / run ? 0 : 255); }));
+        Image output = runFXAA(paint([run](int x, int y) { return staircase(x, y, run, 0, 255); }));
         for (int k = 1; (k + 1) * run < size; ++k) {
             SCOPED_TRACE(testing::Message() << "run length " << run << ", run " << k);
             const int first = k * run, last = first + run - 1, blackRow = 19 + k, whiteRow = 20 + k;
