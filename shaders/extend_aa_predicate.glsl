@@ -4,16 +4,17 @@
 // terms of this frame's one. Blending towards the same neighbour it is taken
 // as it is. Blending towards the opposite neighbour means an edge crept past
 // the pixel's centre and the pixel changed sides: weight w towards the old
-// neighbour is the same picture as 1 - w towards the new one. Where that
-// history weight is within REJECT_DIFFERENCE of this frame's, the result is
-// their average, so weights that jump as an edge creeps over the pixel grid
-// move in halves. Anywhere else (no edge now, a neighbour across the other
-// axis, a weight far off) the history is dropped and this frame's predicate
-// is taken as it is: a moved edge or a changed scene leaves no blend behind.
-// Within SNAP_DIFFERENCE the current value is taken, so a static scene
-// settles exactly on the PXAA predicate despite 8-bit rounding. The history
-// entries start cleared to 0, which the first frame rejects like any
-// missing edge.
+// neighbour is the same picture as 1 - w towards the new one. The result
+// moves this frame's weight towards that history weight by a share of 1/2
+// when both agree, falling linearly to 0 as they differ by
+// REJECT_DIFFERENCE: weights that step as an edge creeps over the pixel grid
+// move in smaller steps, while a fast change (less lag) or a disagreement
+// keeps this frame's value. Without an edge now, or with history only across
+// the other axis, this frame's predicate is taken as it is: a moved edge or
+// a changed scene leaves no blend behind. Within SNAP_DIFFERENCE the current
+// value is taken, so a static scene settles exactly on the PXAA predicate
+// despite 8-bit rounding. The history entries start cleared to 0, which the
+// first frame takes as no history.
 //
 // Inputs: source (unit 0, GL_NEAREST), this frame's predicate;
 //         prev (unit 1, GL_NEAREST), the previous TPXAA frame's result.
