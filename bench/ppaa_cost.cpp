@@ -9,8 +9,10 @@
 // of other processes sharing the CPU with llvmpipe.
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <iterator>
 #include <thread>
+#include <string>
 #include <vector>
 
 #include "compare/GLManager.h"
@@ -19,9 +21,9 @@
 namespace {
 
 const int warmUpFrames = 3;
-const int minimumFrames = 10;
-const double measureMicroseconds = 0.3e6;
-const int rounds = 7;
+const int minimumFrames = 3;
+const double measureMicroseconds = 0.15e6;
+const int rounds = 15;
 
 struct Size {
     float scale;
@@ -66,6 +68,15 @@ void measure(GLManager& manager, Size& size)
             size.milliseconds[mode] = std::min(size.milliseconds[mode], millisecondsPerApply(manager, mode));
 }
 
+// Other processes slow llvmpipe down: the load shows how far to trust a run.
+std::string loadAverage()
+{
+    std::ifstream file("/proc/loadavg");
+    std::string one, five;
+    file >> one >> five;
+    return one + " (1 min), " + five + " (5 min)";
+}
+
 struct Target {
     const char* text;
     PPAAMode mode, base;
@@ -86,8 +97,9 @@ int main()
     for (Size& size : sizes)
         measure(manager, size);
 
-    std::printf("AAManager::apply per frame (luma pass included), %s, %u hardware threads\n\n",
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), std::thread::hardware_concurrency());
+    std::printf("AAManager::apply per frame (luma pass included), %s, %u hardware threads, load %s\n\n",
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), std::thread::hardware_concurrency(),
+                loadAverage().c_str());
     std::printf("| mode |");
     for (const Size& size : sizes)
         std::printf(" %dx%d ms | x None |", size.width, size.height);
