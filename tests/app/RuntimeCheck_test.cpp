@@ -1,4 +1,5 @@
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,9 @@ struct ReportCase {
     std::string conditionOrErrorText;
     std::string message;
 };
+
+// Test names show the case name, not the bytes of the case.
+void PrintTo(const ReportCase& c, std::ostream* out) { *out << c.name; }
 
 class RuntimeCheckReport : public testing::TestWithParam<ReportCase> {};
 

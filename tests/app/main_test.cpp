@@ -78,11 +78,13 @@ std::string commandOutput(const std::string& command)
     return output;
 }
 
-// The id of the window titled exactly "Jaglens", or "" once the viewer has ended or the timeout passed.
+// The id of this viewer's window titled exactly "Jaglens", or "" once the viewer has ended or the
+// timeout passed. Other tests' viewers may have windows on the same display.
 std::string findViewerWindow(pid_t pid)
 {
+    const std::string search = "xdotool search --all --pid " + std::to_string(pid) + " --name '^Jaglens$' 2>/dev/null";
     for (int attempt = 0; attempt < 300; ++attempt) {
-        const std::string found = commandOutput("xdotool search --name '^Jaglens$' 2>/dev/null");
+        const std::string found = commandOutput(search);
         if (!found.empty())
             return found.substr(0, found.find('\n'));
         if (waitpid(pid, nullptr, WNOHANG) == pid)
@@ -103,11 +105,16 @@ bool requestClose(const std::string& windowId)
     auto openDisplay = reinterpret_cast<Display* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
     auto internAtom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(x11, "XInternAtom"));
     auto sendEvent = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(dlsym(x11, "XSendEvent"));
-    auto flush = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XFlush"));
     auto closeDisplay = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XCloseDisplay"));
+    auto setErrorHandler = reinterpret_cast<XErrorHandler (*)(XErrorHandler)>(dlsym(x11, "XSetErrorHandler"));
+    auto sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(x11, "XSync"));
     Display* display = openDisplay ? openDisplay(nullptr) : nullptr;
-    if (!display || !internAtom || !sendEvent || !flush || !closeDisplay)
+    if (!display || !internAtom || !sendEvent || !sync || !closeDisplay || !setErrorHandler)
         return false;
+    // The default handler would end this test process if the window is already gone.
+    static bool xError;
+    xError = false;
+    const XErrorHandler previous = setErrorHandler([](Display*, XErrorEvent*) { xError = true; return 0; });
 
     const Window window = std::stoul(windowId);
     XEvent event{};
@@ -118,9 +125,10 @@ bool requestClose(const std::string& windowId)
     event.xclient.data.l[0] = long(internAtom(display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     const bool sent = sendEvent(display, window, False, NoEventMask, &event) != 0;
-    flush(display);
+    sync(display, False);
     closeDisplay(display);
-    return sent;
+    setErrorHandler(previous);
+    return sent && !xError;
 }
 
 }  // namespace
@@ -163,7 +171,8 @@ TEST(Viewer, opensAFixed800x600WindowTitledJaglensAndExitsZeroWhenClosed)
 
     // Let it draw a few frames before closing.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_TRUE(requestClose(window));
+    EXPECT_TRUE(requestClose(window)) << "standard error:\n"
+                                      << testing_support::readWholeFile(directory + "/stderr.txt");
     const int status = waitForExit(pid, std::chrono::seconds(30));
     ASSERT_NE(status, -1) << "the viewer did not end after its window was closed";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);

@@ -1,4 +1,5 @@
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -43,6 +44,9 @@ struct TargetCase {
     int samples;
     bool depth;
 };
+
+// Test names show the case name, not the bytes of the case.
+void PrintTo(const TargetCase& c, std::ostream* out) { *out << c.name; }
 
 class RenderTarget : public testing::TestWithParam<TargetCase> {};
 
@@ -195,6 +199,8 @@ struct FailureCase {
     std::function<void()> construct;
     std::string expectedReport;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 class RenderTargetFailure : public testing::TestWithParam<FailureCase> {};
 

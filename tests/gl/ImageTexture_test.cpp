@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ GLint integer(GLenum name)
     glGetIntegerv(name, &value);
     return value;
 }
+
+// Test names show the case name, not the bytes of the case.
+void PrintTo(const ImageCase& c, std::ostream* out) { *out << c.name; }
 
 class ImageTexture : public testing::TestWithParam<ImageCase> {};
 
