@@ -63,6 +63,8 @@ int sceneRowDifference(const Picture& a, const Picture& b)
     return differing;
 }
 
+// The viewer runs on an X server of its own, so that no other test's windows,
+// focus changes or key events on the shared display reach it.
 class RunningViewer : public testing::Test {
 protected:
     void SetUp() override
@@ -72,38 +74,63 @@ protected:
         pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            if (chdir(runDirectory.c_str()) != 0)
+            setpgid(0, 0);
+            if (chdir(runDirectory.c_str()) != 0 || !freopen("viewer-output.txt", "w", stdout))
                 _exit(126);
-            if (!freopen("viewer-output.txt", "w", stdout))
-                _exit(125);
-            execl(JAGLENS_BINARY, JAGLENS_BINARY, (char*)nullptr);
+            execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c",
+                   "echo \"DISPLAY=$DISPLAY XAUTHORITY=$XAUTHORITY\" > display.tmp && mv display.tmp display.txt && "
+                   "exec \"$0\"", JAGLENS_BINARY,
+                   (char*)nullptr);
             _exit(127);
         }
-        window = run("timeout 60 xdotool search --sync --pid " + std::to_string(pid) +
-                     " --name '^Jaglens$' | head -n 1");
-        while (!window.empty() && (window.back() == '\n' || window.back() == '\r'))
-            window.pop_back();
-        ASSERT_FALSE(window.empty()) << "no window titled Jaglens appeared";
-        run("xdotool windowfocus --sync " + window);
+        setpgid(pid, pid);
+
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (display.empty() && std::chrono::steady_clock::now() < deadline) {
+            display = trimmed(testing_support::readWholeFile(runDirectory + "/display.txt"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_FALSE(display.empty()) << "the viewer's X server did not start";
+        window = trimmed(x("xdotool search --sync --name '^Jaglens$' | head -n 1", 60));
+        ASSERT_FALSE(window.empty()) << "no window titled Jaglens appeared on display " << display;
     }
 
     void TearDown() override
     {
         if (pid > 0) {
-            kill(pid, SIGTERM);
+            kill(-pid, SIGTERM);
             int status = 0;
             waitpid(pid, &status, 0);
         }
     }
 
+    static std::string trimmed(std::string text)
+    {
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        return text;
+    }
+
+    // A command against the viewer's display; none may hang the test.
+    std::string x(const std::string& command, int timeoutSeconds = 20) const
+    {
+        return run(display + " timeout " + std::to_string(timeoutSeconds) + " sh -c \"" + command + "\"");
+    }
+
+    bool viewerRunning() const
+    {
+        int status = 0;
+        return waitpid(pid, &status, WNOHANG) == 0;
+    }
+
     // xdotool delivers a press and a release; the viewer acts on the release.
-    // Focus is taken again first: other tests may share the display.
-    void type(const std::string& keys) { run("xdotool windowfocus --sync " + window + " " + keys); }
+    void type(const std::string& keys) { x("xdotool windowfocus --sync " + window + " " + keys); }
 
     Picture capture()
     {
         const std::string path = runDirectory + "/capture.png";
-        run("import -window " + window + " " + path);
+        fs::remove(path);
+        x("import -window " + window + " " + path);
         return loadPicture(path);
     }
 
@@ -113,7 +140,7 @@ protected:
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         Picture picture = capture();
-        while (picture.width == 800 && !wanted(sceneRowDifference(reference, picture)) &&
+        while (viewerRunning() && !wanted(sceneRowDifference(reference, picture)) &&
                std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             picture = capture();
@@ -125,7 +152,7 @@ protected:
     Picture captureSteady()
     {
         Picture previous = capture();
-        for (int attempt = 0; attempt < 50; ++attempt) {
+        for (int attempt = 0; attempt < 50 && viewerRunning(); ++attempt) {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             Picture next = capture();
             if (previous.width == 800 && next.width == 800 && sceneRowDifference(previous, next) == 0)
@@ -147,6 +174,7 @@ protected:
     }
 
     std::string runDirectory;
+    std::string display; // its environment: DISPLAY=... XAUTHORITY=...
     std::string window;
     pid_t pid = -1;
 };
@@ -188,8 +216,7 @@ TEST_F(RunningViewer, KeysChangeTheWindowPictureAndTSavesAScreenshot)
     EXPECT_EQ(file.width, 800);
     EXPECT_EQ(file.height, 600);
 
-    int status = 0;
-    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the viewer ended during the test";
+    EXPECT_TRUE(viewerRunning()) << "the viewer ended during the test";
 }
 
 }  // namespace
