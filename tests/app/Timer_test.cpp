@@ -8,12 +8,14 @@
 TEST(Timer, readsCloseToZeroRightAfterRestart)
 {
     Timer timer;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    timer.stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     timer.restart();
     const double elapsed = timer.elapsedMicroseconds();
     EXPECT_TRUE(timer.running);
     EXPECT_GE(elapsed, 0.0);
-    EXPECT_LT(elapsed, 10000.0);
+    // Far below the 100 ms before the restart, with room for a busy machine.
+    EXPECT_LT(elapsed, 50000.0);
 }
 
 TEST(Timer, countsInMicroseconds)

@@ -65,9 +65,9 @@ TEST(GLFragmentProgram, prefixAndFileAreJoinedWithNothingBetween)
     testing_support::writeWholeFile("shaders/join.glsl",
                                     "5;\nvoid main() { gl_FragColor = vec4(0.0, green, 0.0, 1.0); }\n");
     GLFragmentProgram joined("shaders/join.glsl", "const float green = 0.");
-    const uint8_t* pixel = shadeWithProgram(joined).at(2, 2);
-    EXPECT_EQ(pixel[0], 0);
-    EXPECT_NEAR(pixel[1], 128, 1);
+    const testing_support::Image shaded = shadeWithProgram(joined);
+    EXPECT_EQ(shaded.at(2, 2)[0], 0);
+    EXPECT_NEAR(shaded.at(2, 2)[1], 128, 1);
 }
 
 TEST(GLFragmentProgram, prefixWithoutLineBreakRunsIntoTheFirstLine)
