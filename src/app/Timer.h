@@ -20,6 +20,13 @@
 
 #include <GL/glew.h>
 
+// Reports name the source of a check by its base name. A file that belongs to
+// a larger module (the frame of GLManager, a chain of AAManager) names that
+// module instead by defining RUNTIME_CHECK_SOURCE before its first include.
+#ifndef RUNTIME_CHECK_SOURCE
+#define RUNTIME_CHECK_SOURCE __FILE__
+#endif
+
 // Base name of a source path: no directory, no extension ("src/app/main.cpp" -> "main").
 std::string sourceBaseName(const char* path);
 
@@ -35,7 +42,7 @@ std::string glCheckReport(const char* sourceFile, int line, GLenum error, const 
         if (!(condition)) {                                                                      \
             std::ostringstream runtimeCheckMessage_;                                             \
             runtimeCheckMessage_ << message;                                                     \
-            reportFailedCheck(conditionCheckReport(__FILE__, __LINE__, #condition,               \
+            reportFailedCheck(conditionCheckReport(RUNTIME_CHECK_SOURCE, __LINE__, #condition,     \
                                                    runtimeCheckMessage_.str()));                 \
         }                                                                                        \
     } while (0)
@@ -46,7 +53,7 @@ std::string glCheckReport(const char* sourceFile, int line, GLenum error, const 
         if (runtimeCheckError_ != GL_NO_ERROR) {                                                 \
             std::ostringstream runtimeCheckMessage_;                                             \
             runtimeCheckMessage_ << message;                                                     \
-            reportFailedCheck(glCheckReport(__FILE__, __LINE__, runtimeCheckError_,              \
+            reportFailedCheck(glCheckReport(RUNTIME_CHECK_SOURCE, __LINE__, runtimeCheckError_,    \
                                             runtimeCheckMessage_.str()));                        \
         }                                                                                        \
     } while (0)

@@ -1,6 +1,7 @@
 // GLManager::renderFrame: animation clock, the six scenes into mainBuffer,
 // labels, status line and overlay, resolve, post-process, and the blit that
 // brings the output to the window.
+#define RUNTIME_CHECK_SOURCE "GLManager"
 #include "compare/GLManager.h"
 
 #include <GL/glu.h>

@@ -1,5 +1,6 @@
 // The eight presets of the digit keys, each a difference from the neutral
 // settings, confirmed with a fixed text and followed by a rebuild.
+#define RUNTIME_CHECK_SOURCE "GLManager"
 #include "controls/Controls.h"
 
 #include "app/Timer.h"

@@ -1,5 +1,6 @@
 // PXAA: the predicate from the luma image (initialisation and fill passes),
 // then the apply pass. TPXAA shares the first two passes.
+#define RUNTIME_CHECK_SOURCE "AAManager"
 #include "app/Timer.h"
 #include "ppaa/AAManager.h"
 #include "ppaa/FullscreenQuad.h"

@@ -5,6 +5,7 @@
 #include "compare/ViewerTestFixture.h"
 
 using testing::HasSubstr;
+using testing::StartsWith;
 using viewer_testing::ViewerTest;
 
 namespace {
@@ -231,7 +232,7 @@ TEST_F(FrameCheckTest, AFailedBlitToTheWindowEndsTheFrameWithTheBlitMessage)
         m.renderFrame();
         FAIL() << "the failed blit went unreported";
     } catch (const std::runtime_error& error) {
-        EXPECT_THAT(error.what(), HasSubstr("Runtime GL assertion failed in "));
+        EXPECT_THAT(error.what(), StartsWith("Runtime GL assertion failed in GLManager on line "));
         EXPECT_THAT(error.what(), HasSubstr("# OpenGL error string: invalid framebuffer operation\n"));
         EXPECT_THAT(error.what(), HasSubstr("# Message: Blitting of main buffer to backbuffer failed\n"));
     }

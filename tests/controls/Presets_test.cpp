@@ -6,6 +6,7 @@
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::StartsWith;
 using viewer_testing::lastMessage;
 using viewer_testing::messagesSince;
 using viewer_testing::overlay;
@@ -118,6 +119,7 @@ TEST_F(PresetSequenceTest, AnUnknownPresetFailsItsCheckAfterWritingTheNeutralVal
         applyPreset(9);
         FAIL() << "preset 9 was accepted";
     } catch (const std::runtime_error& error) {
+        EXPECT_THAT(error.what(), StartsWith("Runtime assertion failed in GLManager on line "));
         EXPECT_THAT(error.what(), HasSubstr("\n# Check: false\n# Message: Unknown preset\n"));
     }
     EXPECT_EQ(m.scaleX, 1.0f);
