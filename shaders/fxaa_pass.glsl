@@ -1,13 +1,10 @@
 // FXAA pass: fast approximate anti-aliasing, version 3.11 "quality" variant,
-// quality preset 23 (high quality: search strides 1, 1.5, 2, 2, 2, 8 pixels,
-// at most five taps each way along an edge). Preset 23 rather than the
-// extreme presets keeps the pass near twice the cost of a plain copy on a
-// software rasteriser; longer strides barely change the result.
+// at its top quality preset 39 (no dither: twelve search taps each way along
+// an edge, strides 1, 1, 1, 1, 1, 1.5, 2, 2, 2, 2, 4, 8 pixels).
 //
 // Thresholds: relative edge threshold 0.125 of the local maximum luma,
 // absolute threshold 0.0312 (dark edges below it are left alone),
-// sub-pixel aliasing removal 0.5 (the sharper end of the usual range: more
-// pulls thin lines off their centre, away from a supersampled picture).
+// sub-pixel aliasing removal 0.75 (the published default amount).
 //
 // Input:  source (unit 0), the luma image: RGB = the frame's colour,
 //         A = its luma. Bilinear filtering and clamp to edge are expected:
@@ -24,8 +21,8 @@ uniform sampler2D source;
 
 const float edgeThreshold = 0.125;
 const float edgeThresholdMin = 0.0312;
-const float subpixQuality = 0.5;
-const int searchSteps = 6;
+const float subpixQuality = 0.75;
+const int searchSteps = 12;
 
 const vec2 frameSize = vec2(float(FRAME_WIDTH), float(FRAME_HEIGHT));
 const vec2 pixel = 1.0 / frameSize;
@@ -43,14 +40,18 @@ float lumaAt(ivec2 texel, int dx, int dy)
     return texelFetch2D(source, clamp(texel + ivec2(dx, dy), ivec2(0), lastTexel), 0).a;
 }
 
-// Distance of search step i in pixels: a single pixel first, then growing
-// strides so that long, shallow edges are followed within a few taps.
+// Distance of search step i in pixels: single pixels first, then growing
+// strides so that long, shallow edges are followed within twelve taps.
 float searchStride(int i)
 {
-    if (i == 1)
-        return 1.5;
     if (i <= 4)
+        return 1.0;
+    if (i == 5)
+        return 1.5;
+    if (i <= 9)
         return 2.0;
+    if (i == 10)
+        return 4.0;
     return 8.0;
 }
 
