@@ -7,7 +7,6 @@
 #include <sstream>
 #include <unistd.h>
 
-#include <GL/glu.h>
 
 namespace fs = std::filesystem;
 
@@ -56,22 +55,6 @@ GLRenderTexture* newTargetFromImage(const Image& image)
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE,
                     image.rgba.data());
     return target;
-}
-
-void setPostProcessState(int width, int height)
-{
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(-1, 1, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glUseProgramObjectARB(0);
-    glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_TEXTURE_2D);
-    glColor4f(1, 1, 1, 1);
 }
 
 std::string readWholeFile(const std::string& path)

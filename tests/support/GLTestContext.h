@@ -12,6 +12,7 @@
 #include <GLFW/glfw3.h>
 
 #include "gl/GLRenderTexture.h"
+#include "ppaa/FullscreenQuad.h"
 
 namespace testing_support {
 
@@ -42,10 +43,9 @@ Image readFramebuffer(GLuint framebuffer, int width, int height);
 Image readTarget(GLRenderTexture* target);
 // A single-sample RGBA8 target holding the image.
 GLRenderTexture* newTargetFromImage(const Image& image);
-// Sets the GL state the post-process stage expects: framebuffer 0, viewport
-// (0, 0, width, height), orthographic [-1, 1]^2, no depth test, no program,
-// 2D texturing on, white colour.
-void setPostProcessState(int width, int height);
+// The GL state the post-process stage expects (framebuffer 0, viewport,
+// orthographic [-1, 1]^2, ...), from the post-process code itself.
+using ::setPostProcessState;
 
 std::string readWholeFile(const std::string& path);
 void writeWholeFile(const std::string& path, const std::string& bytes);

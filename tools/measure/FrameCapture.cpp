@@ -1,7 +1,5 @@
 #include "FrameCapture.h"
 
-#include <GL/glu.h>
-
 #include "Configurations.h"
 #include "app/Timer.h"
 #include "text/MessageOverlay.h"
@@ -35,18 +33,3 @@ Picture captureReferencePicture(GLManager& manager)
                          referenceScale);
 }
 
-void setPostProcessState(const GLManager& manager)
-{
-    glBindFramebufferEXT(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, manager.bufferWidth, manager.bufferHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(-1, 1, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glUseProgramObjectARB(0);
-    glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_TEXTURE_2D);
-    glColor4f(1, 1, 1, 1);
-}

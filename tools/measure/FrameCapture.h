@@ -19,6 +19,3 @@ Picture captureWindowPicture(GLManager& manager);
 // The resolved frame box-filtered down to the window size: the reference picture.
 Picture captureReferencePicture(GLManager& manager);
 
-// The GL state the post-process stage expects, as the frame leaves it before
-// its own AAManager::apply.
-void setPostProcessState(const GLManager& manager);

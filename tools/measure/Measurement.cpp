@@ -7,6 +7,7 @@
 #include "GpuTimer.h"
 #include "Intermediates.h"
 #include "app/stuff.h"
+#include "ppaa/FullscreenQuad.h"
 
 // TPXAA's history starts cleared after a rebuild; these frames give it the
 // history a running viewer would have at the measured time.
@@ -55,7 +56,7 @@ static FrameCost measureCost(GLManager& manager, const Options& options)
         frameTimer.begin();
         manager.renderFrame();
         frameTimer.end();
-        setPostProcessState(manager);
+        setPostProcessState(manager.bufferWidth, manager.bufferHeight);
         postTimer.begin();
         manager.aaManager->apply(manager.resolveBuffer, manager.outputBuffer);
         postTimer.end();
