@@ -12,6 +12,17 @@ GLManager::GLManager()
       outputBuffer(NULL), screenshotBuffer(NULL), grassTexture(NULL), fenceTexture(NULL), sineShader(NULL),
       savedPPAAMode(PPAA_NONE), animationTimer()
 {
+    // A failed check ends the program; until it does, nothing built so far leaks.
+    try {
+        build();
+    } catch (...) {
+        deleteResources();
+        throw;
+    }
+}
+
+void GLManager::build()
+{
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
 
     MessageOverlay& overlay = MessageOverlay::instance();
@@ -30,8 +41,15 @@ GLManager::GLManager()
 
 GLManager::~GLManager()
 {
-    if (buffersCreated)
-        destroyBuffers();
+    deleteResources();
+}
+
+void GLManager::deleteResources()
+{
+    delete aaManager;
+    delete mainBuffer;
+    delete resolveBuffer;
+    delete outputBuffer;
     delete screenshotBuffer;
     delete sineShader;
     delete fenceTexture;

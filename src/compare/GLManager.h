@@ -59,6 +59,10 @@ public:
     GLFragmentProgram* sineShader;
     PPAAMode savedPPAAMode;
     Timer animationTimer;
+
+private:
+    void build();
+    void deleteResources();
 };
 
 extern GLManager* glManager;

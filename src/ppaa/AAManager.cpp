@@ -47,6 +47,17 @@ AAManager::AAManager(int width, int height)
       smaaEdgesTarget(NULL), smaaBlendTarget(NULL), smaaAreaTexture(NULL), smaaSearchTexture(NULL),
       historyIndex(0), predicateFillFramebuffer(0)
 {
+    // A failed check ends the program; until it does, nothing built so far leaks.
+    try {
+        build(width, height);
+    } catch (...) {
+        deleteResources();
+        throw;
+    }
+}
+
+void AAManager::build(int width, int height)
+{
     const std::string framePrefix =
         formatString("#define FRAME_WIDTH %d\n#define FRAME_HEIGHT %d\n", width, height);
     fxaaProgram = new GLFragmentProgram("shaders/fxaa_pass.glsl", framePrefix.c_str());
@@ -121,6 +132,11 @@ AAManager::AAManager(int width, int height)
 }
 
 AAManager::~AAManager()
+{
+    deleteResources();
+}
+
+void AAManager::deleteResources()
 {
     delete fxaaProgram;
     delete lumaProgram;

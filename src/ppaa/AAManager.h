@@ -48,6 +48,8 @@ public:
     GLuint predicateFillFramebuffer;
 
 private:
+    void build(int width, int height);
+    void deleteResources();
     void applyFXAA(GLRenderTexture* input, GLRenderTexture* target);
     void applySMAA(GLRenderTexture* source, GLRenderTexture* target);
     void applyPXAA(GLRenderTexture* input, GLRenderTexture* target);

@@ -46,11 +46,6 @@ pid_t startViewer(const std::string& directory)
         const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
-        // In sanitizer builds: a failed check ends the viewer with its objects still allocated, by
-        // design, and the leak checker trips over the driver unloaded by glfwTerminate; neither is
-        // what these tests look at, and a leak report would change the standard error and status.
-        const std::string asanOptions = std::string(getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "");
-        setenv("ASAN_OPTIONS", (asanOptions + (asanOptions.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
         execl(JAGLENS_BINARY, JAGLENS_BINARY, static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -1,6 +1,7 @@
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <ctime>
-#include <regex>
 #include <string>
 
 #include <sys/resource.h>
@@ -61,17 +62,38 @@ int pixelsDifferingFrom(const Png& png, const Image& image)
     return differing;
 }
 
+// "ss_YYYY-MM-DD_HH-MM-SS.png", or with "_N" before ".png".
+bool isScreenshotName(const std::string& name)
+{
+    const std::string shape = "ss_dddd-dd-dd_dd-dd-dd";
+    const std::string extension = ".png";
+    if (name.size() < shape.size() + extension.size() ||
+        name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
+        return false;
+    for (size_t i = 0; i < shape.size(); ++i)
+        if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(name[i])) : name[i] != shape[i])
+            return false;
+    const std::string suffix = name.substr(shape.size(), name.size() - extension.size() - shape.size());
+    if (suffix.empty())
+        return true;
+    return suffix.size() >= 2 && suffix[0] == '_' &&
+           std::all_of(suffix.begin() + 1, suffix.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+// The text after prefix, or empty when message does not start with it.
+std::string after(const std::string& message, const std::string& prefix)
+{
+    return message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : std::string();
+}
+
 class ScreenshotTest : public ViewerTest {
 protected:
     // Takes a screenshot with T and returns the name it confirms, empty if none.
     std::string captureWithT()
     {
         release(GLFW_KEY_T);
-        std::smatch match;
-        const std::string message = lastMessage();
-        static const std::regex saved("Saved screenshot as (ss_[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}"
-                                      "(_[0-9]+)?\\.png)");
-        return std::regex_match(message, match, saved) ? match[1].str() : std::string();
+        const std::string name = after(lastMessage(), "Saved screenshot as ");
+        return isScreenshotName(name) ? name : std::string();
     }
 };
 
@@ -168,9 +190,12 @@ TEST_F(ScreenshotTest, ADirectoryWhereNoFileCanBeCreatedGetsTheNoNameMessage)
     const std::string message = lastMessage();
     ASSERT_EQ(chdir(testing_support::workingDirectory().c_str()), 0);
 
-    EXPECT_TRUE(std::regex_match(message, std::regex("Could not save screenshot: no file \"ss_[0-9]{4}-[0-9]{2}-[0-9]{2}_"
-                                                     "[0-9]{2}-[0-9]{2}-[0-9]{2}\\.png\" could be created\\.")))
-        << message;
+    const std::string quoted = after(message, "Could not save screenshot: no file \"");
+    const std::string ending = "\" could be created.";
+    ASSERT_GT(quoted.size(), ending.size()) << message;
+    EXPECT_EQ(quoted.substr(quoted.size() - ending.size()), ending) << message;
+    const std::string name = quoted.substr(0, quoted.size() - ending.size());
+    EXPECT_TRUE(isScreenshotName(name) && name.size() == std::string("ss_2024-01-31_09-05-07.png").size()) << message;
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
@@ -188,11 +213,10 @@ TEST_F(ScreenshotTest, AFileThatCanNotBeWrittenCompletelyIsRemovedAndReported)
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
 
-    std::smatch match;
     const std::string message = lastMessage();
-    ASSERT_TRUE(std::regex_match(message, match, std::regex("Could not save screenshot as (ss_[-_0-9]+\\.png)")))
-        << message;
-    EXPECT_FALSE(fileExists(match[1].str()));
+    const std::string name = after(message, "Could not save screenshot as ");
+    ASSERT_TRUE(isScreenshotName(name)) << message;
+    EXPECT_FALSE(fileExists(name));
 }
 
 }  // namespace

@@ -91,7 +91,8 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         ASSERT_FALSE(display.empty()) << "the viewer's X server did not start";
-        window = trimmed(x("xdotool search --sync --name '^Jaglens$' | head -n 1", 60));
+        // Only a mapped window takes the input focus: wait until it is visible.
+        window = trimmed(x("xdotool search --sync --onlyvisible --name '^Jaglens$' | head -n 1", 60));
         ASSERT_FALSE(window.empty()) << "no window titled Jaglens appeared on display " << display;
     }
 

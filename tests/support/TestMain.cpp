@@ -1,7 +1,22 @@
 // Every test process: its own staged working directory and a hidden GL window.
+#include <cstdlib>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "support/GLTestContext.h"
+
+// In sanitizer builds, programs the tests start (the viewer, jaglens-measure)
+// run without leak checking: they end through glfwTerminate, which unloads the
+// GL driver so that its lifetime allocations can no longer be told apart by
+// library, and a failed check ends them with their objects allocated, by
+// design. This process read its own options at start-up and keeps checking.
+static void startChildrenWithoutLeakChecks()
+{
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const std::string current = options ? options : "";
+    setenv("ASAN_OPTIONS", (current + (current.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
+}
 
 int main(int argc, char** argv)
 {
@@ -9,6 +24,7 @@ int main(int argc, char** argv)
     // Listing the tests (CTest discovery) needs neither a display nor files.
     if (testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
+    startChildrenWithoutLeakChecks();
     testing_support::stageWorkingDirectory();
     testing_support::openHiddenWindow();
     const int result = RUN_ALL_TESTS();
