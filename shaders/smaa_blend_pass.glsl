@@ -7,12 +7,13 @@
 // the weights. Pixels with no weight keep their colour exactly.
 //
 // Inputs: colorTex, unit 0 - the resolved frame, bilinear.
-//         blendTex, unit 1 - output of the weight pass, bilinear: R, G =
+//         blendTex, unit 1 - output of the weight pass, read unfiltered: R, G =
 //           weights across a pixel's top edge (what it takes from the pixel
 //           above, what that one takes from it), B, A = the same across its
 //           left edge.
 // Output: the anti-aliased colour, alpha blended alike.
-// FRAME_WIDTH, FRAME_HEIGHT: size of the frame, for the neighbour offsets.
+// FRAME_WIDTH, FRAME_HEIGHT: size of the frame, for the neighbour offsets and
+//   the pixel index.
 //
 // Texture row 0 is the bottom row: the pixel above is +1 in t.
 
@@ -21,21 +22,31 @@ uniform sampler2D blendTex;
 
 out vec4 fragColor;
 
-const vec2 pixelSize = vec2(1.0 / float(FRAME_WIDTH), 1.0 / float(FRAME_HEIGHT));
+const vec2 frameSize = vec2(float(FRAME_WIDTH), float(FRAME_HEIGHT));
+const vec2 pixelSize = 1.0 / frameSize;
+const ivec2 lastTexel = ivec2(FRAME_WIDTH - 1, FRAME_HEIGHT - 1);
+
+// Unfiltered reads where no filtering is wanted: far cheaper than bilinear
+// ones on a software rasteriser.
+vec4 weightsOf(ivec2 pixel)
+{
+    return texelFetch(blendTex, clamp(pixel, ivec2(0), lastTexel), 0);
+}
 
 void main()
 {
     vec2 texcoord = gl_TexCoord[0].st;
-    vec4 own = textureLod(blendTex, texcoord, 0.0);
+    ivec2 pixel = ivec2(floor(texcoord * frameSize));
+    vec4 own = weightsOf(pixel);
     float fromAbove = own.r;
     float fromLeft = own.b;
     // The neighbour below holds the weights of this pixel's bottom edge, the
     // right neighbour those of its right edge.
-    float fromBelow = textureLod(blendTex, texcoord - vec2(0.0, pixelSize.y), 0.0).g;
-    float fromRight = textureLod(blendTex, texcoord + vec2(pixelSize.x, 0.0), 0.0).a;
+    float fromBelow = weightsOf(pixel - ivec2(0, 1)).g;
+    float fromRight = weightsOf(pixel + ivec2(1, 0)).a;
 
     if (fromAbove + fromLeft + fromBelow + fromRight < 1e-5) {
-        fragColor = textureLod(colorTex, texcoord, 0.0);
+        fragColor = texelFetch(colorTex, pixel, 0);
         return;
     }
 

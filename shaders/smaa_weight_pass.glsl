@@ -42,7 +42,10 @@ const float maxSearchSteps = 16.0;
 const float maxDiagonalSteps = 8.0;
 const float cornerRounding = 0.25;
 
+const ivec2 lastTexel = ivec2(FRAME_WIDTH - 1, FRAME_HEIGHT - 1);
+
 const vec2 areaTexSize = vec2(160.0, 560.0);
+const vec2 searchTexSize = vec2(66.0, 33.0);
 const float areaBlockSize = 16.0;
 const float areaDiagonalBlockSize = 20.0;
 
@@ -50,66 +53,74 @@ const float areaDiagonalBlockSize = 20.0;
 // search taps' bilinear mix.
 const float brokenEdge = 0.8281;
 
+// Bilinear fetch at p, for taps that read two or four edges at once.
 vec4 edgesAt(vec2 p)
 {
     return textureLod(edgesTex, vec2(p.x, 1.0 - p.y), 0.0);
 }
 
-vec4 edgesAt(vec2 p, vec2 texelOffset)
+// Unfiltered fetch of the pixel whose centre is p (plus a whole-pixel
+// offset), clamped at the border like the bilinear taps. Far cheaper than a
+// bilinear fetch on a software rasteriser.
+vec4 pixelEdges(vec2 p)
 {
-    return edgesAt(p + texelOffset * pixelSize);
+    ivec2 texel = ivec2(floor(vec2(p.x, 1.0 - p.y) * frameSize));
+    return texelFetch(edgesTex, clamp(texel, ivec2(0), lastTexel), 0);
+}
+
+vec4 pixelEdges(vec2 p, vec2 texelOffset)
+{
+    return pixelEdges(p + texelOffset * pixelSize);
 }
 
 // Pixels (0, 1 or 2) the last search step overshot, decided from the
 // crossing and followed edge values of that step's tap. towardsSecondEnd
-// selects the right half of the table (searches right or down).
+// selects the right half of the table (searches right or down). Fetched as
+// nearest filtering would, with the texel index computed here.
 float searchOvershoot(float crossing, float followed, float towardsSecondEnd)
 {
-    return 255.0 * textureLod(searchTex, vec2(0.5 * towardsSecondEnd + 0.5 * crossing, followed), 0.0).r;
+    vec2 coord = vec2(0.5 * towardsSecondEnd + 0.5 * crossing, followed);
+    ivec2 texel = clamp(ivec2(floor(coord * searchTexSize)), ivec2(0), ivec2(searchTexSize) - 1);
+    return 255.0 * texelFetch(searchTex, texel, 0).r;
 }
 
-// The searches step two pixels at a time with taps a quarter pixel along
-// and an eighth across the edge; each returns the centre of the last pixel
-// of the line. 3.25 pixels undo the tap offset, the one-pixel bias and the
-// last step.
-float searchLeft(vec2 p, float end)
+// Orthogonal lines are handled in their own frame: `along` is the unit step
+// along the line (right for a top edge, down for a left edge), its swap
+// `across` points over the line. One code path serves both kinds, so a
+// pixel with a single edge runs it once.
+
+// Edge values as (crossing, followed) for a line along `along`.
+vec2 forLine(vec2 e, vec2 along)
 {
+    return along.x > 0.5 ? e : e.yx;
+}
+
+vec2 lineEdges(vec2 p, vec2 along)
+{
+    return forLine(edgesAt(p).rg, along);
+}
+
+vec2 pixelLineEdges(vec2 p, vec2 along)
+{
+    return forLine(pixelEdges(p).rg, along);
+}
+
+// Steps from the tap two pixels at a time towards the first end of the line
+// (direction -1) or the second (+1) while the followed edge is unbroken and
+// no crossing edge appears. Taps sit a quarter pixel along and an eighth
+// across the edge, so each reads four edges. Returns the position along the
+// line of the centre of its last pixel: 3.25 pixels undo the tap offset, the
+// one-pixel bias and the last step, and the table takes back the overshoot.
+float searchLine(vec2 tap, vec2 along, float direction)
+{
+    float pixel = dot(pixelSize, along);
+    float end = dot(tap, along) + direction * 2.0 * maxSearchSteps * pixel;
     vec2 e = vec2(0.0, 1.0);
-    while (p.x > end && e.g > brokenEdge && e.r == 0.0) {
-        e = edgesAt(p).rg;
-        p.x -= 2.0 * pixelSize.x;
+    while (direction * (dot(tap, along) - end) < 0.0 && e.y > brokenEdge && e.x == 0.0) {
+        e = lineEdges(tap, along);
+        tap += direction * 2.0 * along * pixelSize;
     }
-    return p.x + (3.25 - searchOvershoot(e.r, e.g, 0.0)) * pixelSize.x;
-}
-
-float searchRight(vec2 p, float end)
-{
-    vec2 e = vec2(0.0, 1.0);
-    while (p.x < end && e.g > brokenEdge && e.r == 0.0) {
-        e = edgesAt(p).rg;
-        p.x += 2.0 * pixelSize.x;
-    }
-    return p.x - (3.25 - searchOvershoot(e.r, e.g, 1.0)) * pixelSize.x;
-}
-
-float searchUp(vec2 p, float end)
-{
-    vec2 e = vec2(1.0, 0.0);
-    while (p.y > end && e.r > brokenEdge && e.g == 0.0) {
-        e = edgesAt(p).rg;
-        p.y -= 2.0 * pixelSize.y;
-    }
-    return p.y + (3.25 - searchOvershoot(e.g, e.r, 0.0)) * pixelSize.y;
-}
-
-float searchDown(vec2 p, float end)
-{
-    vec2 e = vec2(1.0, 0.0);
-    while (p.y < end && e.r > brokenEdge && e.g == 0.0) {
-        e = edgesAt(p).rg;
-        p.y += 2.0 * pixelSize.y;
-    }
-    return p.y - (3.25 - searchOvershoot(e.g, e.r, 1.0)) * pixelSize.y;
+    return dot(tap, along) - direction * (3.25 - searchOvershoot(e.x, e.y, 0.5 + 0.5 * direction)) * pixel;
 }
 
 // Area of an orthogonal pattern: crossing edges e1, e2 at the two ends
@@ -140,7 +151,7 @@ vec2 searchDiagonal(vec2 p, vec2 dir, out vec2 end)
     while (steps.x < maxDiagonalSteps - 1.0 && steps.y > 0.9) {
         p += dir * pixelSize;
         steps.x += 1.0;
-        end = edgesAt(p).rg;
+        end = pixelEdges(p).rg;
         steps.y = dot(end, vec2(0.5));
     }
     return steps;
@@ -155,7 +166,7 @@ vec2 searchAntiDiagonal(vec2 p, vec2 dir, out vec2 end)
     while (steps.x < maxDiagonalSteps - 1.0 && steps.y > 0.9) {
         p += dir * pixelSize;
         steps.x += 1.0;
-        end = vec2(edgesAt(p, vec2(1.0, 0.0)).r, edgesAt(p).g);
+        end = vec2(pixelEdges(p, vec2(1.0, 0.0)).r, pixelEdges(p).g);
         steps.y = dot(end, vec2(0.5));
     }
     return steps;
@@ -188,13 +199,13 @@ vec2 diagonalWeights(vec2 p, vec2 e)
     if (distance.x + distance.y > 2.0) {
         vec2 first = p + vec2(-distance.x, distance.x) * pixelSize;
         vec2 second = p + vec2(distance.y, -distance.y) * pixelSize;
-        vec4 crossing = vec4(edgesAt(first, vec2(-1.0, 0.0)).g, edgesAt(first).r,
-                             edgesAt(second, vec2(1.0, 0.0)).g, edgesAt(second, vec2(1.0, -1.0)).r);
+        vec4 crossing = vec4(pixelEdges(first, vec2(-1.0, 0.0)).g, pixelEdges(first).r,
+                             pixelEdges(second, vec2(1.0, 0.0)).g, pixelEdges(second, vec2(1.0, -1.0)).r);
         weights += diagonalArea(distance.xy, crossingCodes(crossing, distance.zw));
     }
 
     distance.xz = searchAntiDiagonal(p, vec2(-1.0, -1.0), end);
-    if (edgesAt(p, vec2(1.0, 0.0)).r > 0.0) {
+    if (pixelEdges(p, vec2(1.0, 0.0)).r > 0.0) {
         distance.yw = searchAntiDiagonal(p, vec2(1.0, 1.0), end);
         distance.y += float(end.y > 0.9);
     } else {
@@ -204,8 +215,8 @@ vec2 diagonalWeights(vec2 p, vec2 e)
     if (distance.x + distance.y > 2.0) {
         vec2 first = p - distance.x * pixelSize;
         vec2 second = p + distance.y * pixelSize;
-        vec4 crossing = vec4(edgesAt(first, vec2(-1.0, 0.0)).g, edgesAt(first, vec2(0.0, -1.0)).r,
-                             edgesAt(second, vec2(1.0, 0.0)).g, edgesAt(second, vec2(1.0, 0.0)).r);
+        vec4 crossing = vec4(pixelEdges(first, vec2(-1.0, 0.0)).g, pixelEdges(first, vec2(0.0, -1.0)).r,
+                             pixelEdges(second, vec2(1.0, 0.0)).g, pixelEdges(second, vec2(1.0, 0.0)).r);
         weights += diagonalArea(distance.xy, crossingCodes(crossing, distance.zw)).yx;
     }
 
@@ -215,87 +226,76 @@ vec2 diagonalWeights(vec2 p, vec2 e)
 // Corner rounding: where the crossing edge at an end continues one pixel
 // further, the line turns a real corner rather than a step, so the blend on
 // that side is cut back to keep the corner partly sharp. Only the nearer end
-// counts (both, halved, at the centre of a line). Here for a horizontal line
-// whose ends are at ends.xy and ends.zw.
-void roundHorizontalCorners(inout vec2 weights, vec4 ends, vec2 distance)
+// counts (both, halved, at the centre of a line). first and second are the
+// centres of the line's end pixels.
+void roundCorners(inout vec2 weights, vec2 first, vec2 second, vec2 distance, vec2 along)
 {
+    vec2 across = along.yx;
     vec2 nearer = step(distance.xy, distance.yx);
     vec2 rounding = (1.0 - cornerRounding) * nearer / (nearer.x + nearer.y);
 
     vec2 factor = vec2(1.0);
-    factor.x -= rounding.x * edgesAt(ends.xy, vec2(0.0, 1.0)).r;
-    factor.x -= rounding.y * edgesAt(ends.zw, vec2(1.0, 1.0)).r;
-    factor.y -= rounding.x * edgesAt(ends.xy, vec2(0.0, -2.0)).r;
-    factor.y -= rounding.y * edgesAt(ends.zw, vec2(1.0, -2.0)).r;
+    factor.x -= rounding.x * pixelLineEdges(first + across * pixelSize, along).x;
+    factor.x -= rounding.y * pixelLineEdges(second + (along + across) * pixelSize, along).x;
+    factor.y -= rounding.x * pixelLineEdges(first - 2.0 * across * pixelSize, along).x;
+    factor.y -= rounding.y * pixelLineEdges(second + (along - 2.0 * across) * pixelSize, along).x;
     weights *= clamp(factor, 0.0, 1.0);
 }
 
-void roundVerticalCorners(inout vec2 weights, vec4 ends, vec2 distance)
+// Weights across the pixel's top edge (along = right) or left edge
+// (along = down).
+vec2 orthogonalWeights(vec2 p, vec2 along)
 {
-    vec2 nearer = step(distance.xy, distance.yx);
-    vec2 rounding = (1.0 - cornerRounding) * nearer / (nearer.x + nearer.y);
+    vec2 across = along.yx;
+    float first = searchLine(p + (-0.25 * along - 0.125 * across) * pixelSize, along, -1.0);
+    float second = searchLine(p + (1.25 * along - 0.125 * across) * pixelSize, along, 1.0);
 
-    vec2 factor = vec2(1.0);
-    factor.x -= rounding.x * edgesAt(ends.xy, vec2(1.0, 0.0)).g;
-    factor.x -= rounding.y * edgesAt(ends.zw, vec2(1.0, 1.0)).g;
-    factor.y -= rounding.x * edgesAt(ends.xy, vec2(-2.0, 0.0)).g;
-    factor.y -= rounding.y * edgesAt(ends.zw, vec2(-2.0, 1.0)).g;
-    weights *= clamp(factor, 0.0, 1.0);
-}
+    // A tap a quarter pixel back across the line reads the crossing edges
+    // on both of its sides at once (0.75 on the pixel's side, 0.25 beyond).
+    float crossingLine = dot(p, across) - 0.25 * dot(pixelSize, across);
+    float e1 = lineEdges(along * first + across * crossingLine, along).x;
+    float e2 = lineEdges(along * second + across * crossingLine + along * pixelSize, along).x;
 
-vec2 horizontalWeights(vec2 p)
-{
-    vec2 leftTap = p + vec2(-0.25, -0.125) * pixelSize;
-    vec2 rightTap = p + vec2(1.25, -0.125) * pixelSize;
-    float left = searchLeft(leftTap, leftTap.x - 2.0 * maxSearchSteps * pixelSize.x);
-    float right = searchRight(rightTap, rightTap.x + 2.0 * maxSearchSteps * pixelSize.x);
-
-    // A tap a quarter pixel up reads the crossing edges on both sides of
-    // the line at once (0.75 below, 0.25 above).
-    float crossingRow = p.y - 0.25 * pixelSize.y;
-    float e1 = edgesAt(vec2(left, crossingRow)).r;
-    float e2 = edgesAt(vec2(right, crossingRow), vec2(1.0, 0.0)).r;
-
-    vec2 distance = abs(round(vec2(left, right) * frameSize.x - p.x * frameSize.x));
+    float frameLength = dot(frameSize, along);
+    vec2 distance = abs(round(vec2(first, second) * frameLength - dot(p, along) * frameLength));
     vec2 weights = orthogonalArea(distance, e1, e2);
-    roundHorizontalCorners(weights, vec4(left, p.y, right, p.y), distance);
-    return weights;
-}
-
-vec2 verticalWeights(vec2 p)
-{
-    vec2 upTap = p + vec2(-0.125, -0.25) * pixelSize;
-    vec2 downTap = p + vec2(-0.125, 1.25) * pixelSize;
-    float up = searchUp(upTap, upTap.y - 2.0 * maxSearchSteps * pixelSize.y);
-    float down = searchDown(downTap, downTap.y + 2.0 * maxSearchSteps * pixelSize.y);
-
-    float crossingColumn = p.x - 0.25 * pixelSize.x;
-    float e1 = edgesAt(vec2(crossingColumn, up)).g;
-    float e2 = edgesAt(vec2(crossingColumn, down), vec2(0.0, 1.0)).g;
-
-    vec2 distance = abs(round(vec2(up, down) * frameSize.y - p.y * frameSize.y));
-    vec2 weights = orthogonalArea(distance, e1, e2);
-    roundVerticalCorners(weights, vec4(p.x, up, p.x, down), distance);
+    roundCorners(weights, along * first + across * dot(p, across), along * second + across * dot(p, across), distance,
+                 along);
     return weights;
 }
 
 void main()
 {
     vec2 p = vec2(gl_TexCoord[0].s, 1.0 - gl_TexCoord[0].t);
-    vec2 e = edgesAt(p).rg;
+    vec2 e = pixelEdges(p).rg;
+    // Most pixels have no edge; discarding them all lets whole blocks skip
+    // the searches, and the cleared target reads zero weights there.
+    if (e.r + e.g == 0.0)
+        discard;
     vec4 weights = vec4(0.0);
 
+    // Edges still to search for: left in x, top in y.
+    vec2 pending = e;
     if (e.g > 0.0) {
         // A diagonal pixel has both edges: its top edge alone finds it, and
         // the diagonal result replaces both orthogonal ones.
         weights.rg = diagonalWeights(p, e);
-        if (weights.r + weights.g == 0.0)
-            weights.rg = horizontalWeights(p);
-        else
-            e.r = 0.0;
+        if (weights.r + weights.g != 0.0)
+            pending = vec2(0.0);
     }
-    if (e.r > 0.0)
-        weights.ba = verticalWeights(p);
+    // One orthogonal edge per pass, the top one first; only pixels with both
+    // edges and no diagonal take a second pass.
+    while (pending.x + pending.y > 0.0) {
+        bool top = pending.y > 0.0;
+        vec2 lineWeights = orthogonalWeights(p, top ? vec2(1.0, 0.0) : vec2(0.0, 1.0));
+        if (top) {
+            weights.rg = lineWeights;
+            pending.y = 0.0;
+        } else {
+            weights.ba = lineWeights;
+            pending.x = 0.0;
+        }
+    }
 
     fragColor = weights;
 }
