@@ -9,19 +9,23 @@
 // of their crispness (corner rounding).
 //
 // Inputs: edgesTex, unit 0 - output of the edge pass (R = edge with the left
-//           neighbour, G = edge with the neighbour above), bilinear: most
-//           fetches sit between texels to read two or four edges at once.
+//           neighbour, G = edge with the neighbour above), bilinear: the
+//           search and crossing-edge taps sit between texels to read two or
+//           four edges at once; taps on texel centres are read unfiltered.
 //         areaTex, unit 1 - the 160 x 560 RG area table, bilinear, used as
 //           stored (row 0 of the file at t = 0); single sample reads
 //           sub-texture 0: orthogonal patterns in its left half, diagonal
 //           ones in its right half.
-//         searchTex, unit 2 - the 66 x 33 search-end table, nearest; each
-//           texel holds 0, 1 or 2 pixels to take back from the last step.
+//         searchTex, unit 2 - the 66 x 33 search-end table, read texel by
+//           texel as nearest filtering would; each texel holds 0, 1 or 2
+//           pixels to take back from the last step.
 // Output: R, G - weights across the top edge: how much this pixel takes from
 //           the one above, and how much the one above takes from this one;
 //         B, A - the same across the left edge. Zero where there is no edge.
-// FRAME_WIDTH, FRAME_HEIGHT: size of the frame, for pixel steps and for
-//   converting search ends into distances in pixels.
+// FRAME_WIDTH, FRAME_HEIGHT: size of the frame, for pixel steps, texel
+//   indices and converting search ends into distances in pixels.
+//
+// Pixels without an edge are discarded and keep the cleared zero weights.
 //
 // The technique is written top-down; screen textures here have row 0 at the
 // bottom. The shader therefore works in the top-down coordinate
@@ -268,8 +272,8 @@ void main()
 {
     vec2 p = vec2(gl_TexCoord[0].s, 1.0 - gl_TexCoord[0].t);
     vec2 e = pixelEdges(p).rg;
-    // Most pixels have no edge; discarding them all lets whole blocks skip
-    // the searches, and the cleared target reads zero weights there.
+    // The cleared target already holds zero weights for pixels without an
+    // edge; discarding spares their writes.
     if (e.r + e.g == 0.0)
         discard;
     vec4 weights = vec4(0.0);
