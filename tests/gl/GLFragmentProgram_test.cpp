@@ -29,12 +29,7 @@ testing_support::Image shadeWithProgram(GLFragmentProgram& program)
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     program.bind();
-    glBegin(GL_QUADS);
-    glVertex2f(-1, -1);
-    glVertex2f(1, -1);
-    glVertex2f(1, 1);
-    glVertex2f(-1, 1);
-    glEnd();
+    drawFullscreenQuad();
     GLFragmentProgram::unbind();
     target.release();
     return testing_support::readTarget(&target);

@@ -144,12 +144,7 @@ TEST(GLMultiRenderTexture, onePassWritesBothTextures)
 
     pair->makeCurrent();
     program.bind();
-    glBegin(GL_QUADS);
-    glVertex2f(-1, -1);
-    glVertex2f(1, -1);
-    glVertex2f(1, 1);
-    glVertex2f(-1, 1);
-    glEnd();
+    drawFullscreenQuad();
     GLFragmentProgram::unbind();
     pair->release();
 

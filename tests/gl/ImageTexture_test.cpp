@@ -130,12 +130,7 @@ TEST(ImageTextureSampling, texcoordOriginIsTheTopLeftPixelOfTheFile)
     testing_support::setPostProcessState(2, 2);
     target.makeCurrent();
     texture.bindTexture(0);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0); glVertex2f(-1, -1);
-    glTexCoord2f(1, 0); glVertex2f(1, -1);
-    glTexCoord2f(1, 1); glVertex2f(1, 1);
-    glTexCoord2f(0, 1); glVertex2f(-1, 1);
-    glEnd();
+    drawFullscreenQuad();
     target.release();
 
     // Target row 0 is drawn with t near 0.
