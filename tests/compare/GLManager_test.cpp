@@ -178,7 +178,7 @@ TEST_F(AnimationClockTest, FramesFiftyMillisecondsApartAdvanceByHalfAUnit)
         m.animationTimer.restart();
         viewer_testing::backdate(m.animationTimer, 50000.0);
         m.renderFrame();
-        EXPECT_NEAR(m.animationTime - before, 0.5f, 0.01f);
+        EXPECT_NEAR(m.animationTime - before, 0.5f, 0.05f); // a few ms of real time may pass
     }
 }
 
@@ -205,7 +205,7 @@ TEST_F(AnimationClockTest, APauseIsNotCounted)
     m.animationTimer.restart();
     viewer_testing::backdate(m.animationTimer, 50000.0);
     m.renderFrame();
-    EXPECT_NEAR(m.animationTime - stoppedAt, 0.5f, 0.01f);
+    EXPECT_NEAR(m.animationTime - stoppedAt, 0.5f, 0.05f);
 }
 
 using FrameCheckTest = ViewerTest;

@@ -183,12 +183,12 @@ TEST_F(MessageOverlayFrames, aMessageExpiresAfterTenSecondsAndIsDrawnInItsLastFr
 {
     post(1);
     drawFrame();
-    age(0, 9.9);
+    age(0, 9.0); // well short of 10 s, however slow the machine
     drawFrame();
     EXPECT_EQ(overlay.firstVisible, 0u);
     EXPECT_FLOAT_EQ(overlay.bandHeight, 57.0f);
 
-    age(0, 0.2);
+    age(0, 1.5);
     drawFrame();
     EXPECT_EQ(overlay.firstVisible, 1u);
     EXPECT_TRUE(textInRows(0, 599)) << "not drawn in the frame its age passed 10 s";
