@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libglfw3-dev libglew-dev libglu1-mesa-dev libstb-dev
-          libgl1-mesa-dri xvfb xauth libgtest-dev libgmock-dev libbenchmark-dev
+          libgl1-mesa-dri xvfb xauth libgtest-dev libgmock-dev
           xdotool imagemagick x11-utils)
 
 missing=()
