@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include <GL/glu.h>
-
 #include "app/Timer.h"
 #include "gl/GLRenderTexture.h"
+#include "ppaa/FullscreenQuad.h"
 #include "text/TextRenderer.h"
 
 static const int headerHeight = 28;  // row of scene names
@@ -20,18 +19,11 @@ static Picture renderNames(const std::vector<std::string>& names)
     const int width = 800, height = 600;
     RUNTIME_ASSERT(int(names.size()) * linePitch <= height, names.size() << " names do not fit the name picture");
     GLRenderTexture target(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1, false);
+    // Text wants the same 2D state as a post-process pass, drawn into the target.
+    setPostProcessState(width, height);
     target.makeCurrent();
-    glViewport(0, 0, width, height);
     glClearColor(background / 255.0f, background / 255.0f, background / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_TEXTURE_2D);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(-1, 1, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glColor4f(1, 1, 1, 1);
     for (size_t i = 0; i < names.size(); ++i)
         drawText(names[i].c_str(), 12.0f, float(2 * linePitch * int(i) + 40));
     target.release();
