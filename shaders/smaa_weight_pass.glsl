@@ -78,14 +78,16 @@ vec4 pixelEdges(vec2 p, vec2 texelOffset)
 }
 
 // Pixels (0, 1 or 2) the last search step overshot, decided from the
-// crossing and followed edge values of that step's tap. towardsSecondEnd
-// selects the right half of the table (searches right or down). Fetched as
-// nearest filtering would, with the texel index computed here.
+// crossing and followed edge values of that step's tap. The table holds the
+// entry for crossing value c at column 32c of its half, the left half
+// (columns 0 .. 32) for searches left or up and the right half (33 .. 65)
+// for searches right or down (towardsSecondEnd = 1), and followed value f at
+// row 32f. The values are multiples of 1/32 up to filtering noise, so they
+// are rounded onto their texel, never floored into the next one.
 float searchOvershoot(float crossing, float followed, float towardsSecondEnd)
 {
-    vec2 coord = vec2(0.5 * towardsSecondEnd + 0.5 * crossing, followed);
-    ivec2 texel = clamp(ivec2(floor(coord * searchTexSize)), ivec2(0), ivec2(searchTexSize) - 1);
-    return 255.0 * texelFetch(searchTex, texel, 0).r;
+    ivec2 texel = ivec2(round(32.0 * crossing + 33.0 * towardsSecondEnd), round(32.0 * followed));
+    return 255.0 * texelFetch(searchTex, clamp(texel, ivec2(0), ivec2(searchTexSize) - 1), 0).r;
 }
 
 // Orthogonal lines are handled in their own frame: `along` is the unit step

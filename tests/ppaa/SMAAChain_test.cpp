@@ -148,6 +148,18 @@ bool square(int x, int y) { return x >= 20 && x < 44 && y >= 20 && y < 44; }
 // The square with a bump of five pixels on its top, over columns 26 .. 30.
 bool bumpedSquare(int x, int y) { return square(x, y) || (y == 44 && x >= 26 && x < 31); }
 
+// A block over columns 16 .. 51 from row 20 up, one row higher from column
+// 44 on, crossed by a thin vertical bar one pixel wide over column 20 and
+// rows 28 .. 35, in the block's inverted colours. Every other search from
+// the block's top towards the bar stops where all four edges its tap reads
+// cross the edge: crossing value 1, the last entry of its half of the search
+// table.
+bool barredBlock(int x, int y)
+{
+    bool dark = x >= 16 && x < 52 && y >= 20 && y < (x < 44 ? 32 : 33);
+    return x == 20 && y >= 28 && y < 36 ? !dark : dark;
+}
+
 // A short 1:8 staircase on top of a block over columns 18 .. 45: every
 // edge line ends inside the picture, well within the search range.
 bool boundedStaircase(int x, int y) { return x >= 18 && x < 46 && y >= 18 && y < 24 + (x - 18) / 8; }
@@ -436,7 +448,8 @@ TEST(SMAA, MirroringThePictureMirrorsTheWeights)
     };
     const Image pictures[] = {tJunction(),          transposedOnScreen(tJunction()),
                               paintGrey(square),    paintGrey(bumpedSquare),
-                              paintGrey(boundedStaircase), transposedOnScreen(paintGrey(boundedStaircase))};
+                              paintGrey(boundedStaircase), transposedOnScreen(paintGrey(boundedStaircase)),
+                              paintGrey(barredBlock),       transposedOnScreen(paintGrey(barredBlock))};
     for (Mirror mirror : {Mirror{"left to right", true}, Mirror{"top to bottom", false}}) {
         for (size_t n = 0; n < sizeof(pictures) / sizeof(pictures[0]); ++n) {
             SCOPED_TRACE(testing::Message() << mirror.name << ", picture " << n);
