@@ -5,7 +5,7 @@
 
 #include "app/Timer.h"
 #include "app/stuff.h"
-#include "ppaa/FullscreenQuad.h"
+#include "ppaa/PostProcessPass.h"
 
 const char* const ppaaModeNames[PPAA_MODE_COUNT] = {"None", "FXAA", "SMAA", "PXAA", "TPXAA"};
 
@@ -166,21 +166,13 @@ void AAManager::apply(GLRenderTexture* source, GLRenderTexture* target)
     source->setFiltering(GL_LINEAR);
     glDisable(GL_BLEND);
 
-    lumaTarget->makeCurrent();
-    source->bindTexture(0);
-    lumaProgram->bind();
-    drawFullscreenQuad();
-    lumaProgram->unbind();
-    lumaTarget->release();
+    runPass(lumaProgram, lumaTarget, {source});
     lumaTarget->setFiltering(GL_LINEAR);
 
     switch (mode) {
     case PPAA_NONE:
         // Fixed-function copy: each pixel samples its own texel centre.
-        target->makeCurrent();
-        source->bindTexture(0);
-        drawFullscreenQuad();
-        target->release();
+        runPass(NULL, target, {source});
         break;
     case PPAA_FXAA: applyFXAA(lumaTarget, target); break;
     case PPAA_SMAA: applySMAA(source, target); break;

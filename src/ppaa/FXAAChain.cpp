@@ -1,13 +1,9 @@
-// FXAA: one pass over the luma image (colour in RGB, luma in alpha).
+// FXAA: one pass over the luma image (colour in RGB, luma in alpha), with
+// shaders/fxaa_pass.glsl.
 #include "ppaa/AAManager.h"
-#include "ppaa/FullscreenQuad.h"
+#include "ppaa/PostProcessPass.h"
 
 void AAManager::applyFXAA(GLRenderTexture* input, GLRenderTexture* target)
 {
-    target->makeCurrent();
-    input->bindTexture(0);
-    fxaaProgram->bind();
-    drawFullscreenQuad();
-    fxaaProgram->unbind();
-    target->release();
+    runPass(fxaaProgram, target, {input});
 }

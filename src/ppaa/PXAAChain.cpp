@@ -1,28 +1,27 @@
-// PXAA: the predicate from the luma image (initialisation and fill passes),
-// then the apply pass. TPXAA shares the first two passes.
+// PXAA: the predicate from the luma image (initialisation pass,
+// shaders/init_aa_predicate.glsl; fill pass, fill_aa_predicate_ext.glsl),
+// then the apply pass (apply_aa_predicate.glsl). TPXAA shares the first two
+// passes.
 #define RUNTIME_CHECK_SOURCE "AAManager"
 #include "app/Timer.h"
 #include "ppaa/AAManager.h"
 #include "ppaa/FullscreenQuad.h"
+#include "ppaa/PostProcessPass.h"
 
 void AAManager::computePredicate(GLRenderTexture* input)
 {
-    predicateSources->makeCurrent();
-    input->bindTexture(0);
     input->setFiltering(GL_NEAREST);
-    initPredicateProgram->bind();
-    drawFullscreenQuad();
-    initPredicateProgram->unbind();
-    predicateSources->release();
+    runPass(initPredicateProgram, predicateSources, {input});
     input->setFiltering(GL_LINEAR);
 
+    // The fill pass writes only by image stores: it shades one fragment per
+    // predicate texel through an attachment-less framebuffer of the
+    // post-process size, whatever the window's size.
     fillPredicateProgram->bind();
     predicateSources->bindTexture(0, 0);
     predicateSources->bindTexture(1, 1);
     glBindImageTexture(0, predicateImage->texture, 0, GL_FALSE, 0, GL_WRITE_ONLY, GL_RGBA8);
     RUNTIME_GL_ASSERT("BindImageTexture bugged out.");
-    // The fill pass only stores to the image: shade one fragment per predicate
-    // texel through an attachment-less framebuffer of the post-process size.
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     glBindFramebufferEXT(GL_FRAMEBUFFER, predicateFillFramebuffer);
@@ -38,12 +37,5 @@ void AAManager::computePredicate(GLRenderTexture* input)
 void AAManager::applyPXAA(GLRenderTexture* input, GLRenderTexture* target)
 {
     computePredicate(input);
-
-    applyPredicateProgram->bind();
-    predicateImage->bindTexture(0);
-    input->bindTexture(1);
-    target->makeCurrent();
-    drawFullscreenQuad();
-    target->release();
-    applyPredicateProgram->unbind();
+    runPass(applyPredicateProgram, target, {predicateImage, input});
 }

@@ -1,41 +1,17 @@
-// SMAA, single-sample: edge detection, blending weights, neighbourhood blending.
+// SMAA, single-sample: edge detection (shaders/smaa_edge_pass.glsl), blending
+// weights from the area and search lookups (smaa_weight_pass.glsl) and
+// neighbourhood blending (smaa_blend_pass.glsl), from the untouched source.
 #include "ppaa/AAManager.h"
-#include "ppaa/FullscreenQuad.h"
-
-// Pixels a pass discards must read as zero edges and zero weights later.
-static void clearCurrentTarget()
-{
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-}
+#include "ppaa/PostProcessPass.h"
 
 void AAManager::applySMAA(GLRenderTexture* source, GLRenderTexture* target)
 {
-    smaaEdgesTarget->makeCurrent();
-    clearCurrentTarget();
-    source->bindTexture(0);
-    smaaEdgeProgram->bind();
-    drawFullscreenQuad();
-    smaaEdgeProgram->unbind();
-    smaaEdgesTarget->release();
-
-    smaaBlendTarget->makeCurrent();
-    clearCurrentTarget();
-    smaaEdgesTarget->bindTexture(0);
-    smaaAreaTexture->bindTexture(1);
-    smaaSearchTexture->bindTexture(2);
-    smaaWeightProgram->bind();
-    drawFullscreenQuad();
-    smaaWeightProgram->unbind();
-    smaaBlendTarget->release();
-
-    target->makeCurrent();
-    source->bindTexture(0);
-    smaaBlendTarget->bindTexture(1);
-    smaaBlendProgram->bind();
+    // The first two passes discard pixels without edges, which must then
+    // read as zero edges and zero weights.
+    runPass(smaaEdgeProgram, smaaEdgesTarget, {source}, clearToZero);
+    runPass(smaaWeightProgram, smaaBlendTarget, {smaaEdgesTarget, smaaAreaTexture, smaaSearchTexture},
+            clearToZero);
     glEnable(GL_FRAMEBUFFER_SRGB);
-    drawFullscreenQuad();
+    runPass(smaaBlendProgram, target, {source, smaaBlendTarget});
     glDisable(GL_FRAMEBUFFER_SRGB);
-    smaaBlendProgram->unbind();
-    target->release();
 }
