@@ -68,6 +68,10 @@ struct BufferSizeCase {
     GLenum windowFilter;
 };
 
+// Cases are named by the buffer size they give: "400x300".
+std::string bufferSizeName(const BufferSizeCase& c) { return std::to_string(c.width) + "x" + std::to_string(c.height); }
+void PrintTo(const BufferSizeCase& c, std::ostream* out) { *out << bufferSizeName(c); }
+
 class BufferSizeTest : public ViewerTest, public testing::WithParamInterface<BufferSizeCase> {};
 
 TEST_P(BufferSizeTest, BufferSetFollowsTheScalesAndRendersCleanly)
@@ -97,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(Scales, BufferSizeTest,
                                          BufferSizeCase{1.5f, 1.5f, 1200, 900, GL_LINEAR},
                                          BufferSizeCase{2.0f, 2.0f, 1600, 1200, GL_LINEAR},
                                          BufferSizeCase{2.0f, 0.5f, 1600, 300, GL_LINEAR},
-                                         BufferSizeCase{1.0f, 2.0f, 800, 1200, GL_LINEAR}));
+                                         BufferSizeCase{1.0f, 2.0f, 800, 1200, GL_LINEAR}),
+                         [](const testing::TestParamInfo<BufferSizeCase>& info) { return bufferSizeName(info.param); });
 
 TEST_F(GLManagerTest, EveryModeSurvivesRebuildsOfSampleCountAndScale)
 {
@@ -127,6 +132,7 @@ TEST_F(GLManagerTest, EveryModeSurvivesRebuildsOfSampleCountAndScale)
 }
 
 struct StatusCase {
+    const char* name;
     float scaleX, scaleY;
     int sampleCount;
     float sampleShading;
@@ -134,6 +140,8 @@ struct StatusCase {
     bool alphaToCoverage;
     const char* expected;
 };
+
+void PrintTo(const StatusCase& c, std::ostream* out) { *out << c.name; }
 
 class StatusLineTest : public ViewerTest, public testing::WithParamInterface<StatusCase> {};
 
@@ -153,20 +161,21 @@ TEST_P(StatusLineTest, NamesTheActiveConfiguration)
 INSTANTIATE_TEST_SUITE_P(
     Settings, StatusLineTest,
     testing::Values(
-        StatusCase{1.0f, 1.0f, 1, 0.0f, PPAA_NONE, false,
+        StatusCase{"startUp", 1.0f, 1.0f, 1, 0.0f, PPAA_NONE, false,
                    "1.0x1.0 OGSSAA 1xMSAA (of which 0 are SSAA samples), PPAA: None, Alpha-to-coverage: off"},
-        StatusCase{1.5f, 1.5f, 1, 0.0f, PPAA_SMAA, false,
+        StatusCase{"smaaAtOneAndAHalf", 1.5f, 1.5f, 1, 0.0f, PPAA_SMAA, false,
                    "1.5x1.5 OGSSAA 1xMSAA (of which 0 are SSAA samples), PPAA: SMAA, Alpha-to-coverage: off"},
-        StatusCase{1.0f, 1.0f, 4, 0.25f, PPAA_FXAA, true,
+        StatusCase{"fxaaFourSamplesQuarterShadedAlphaToCoverage", 1.0f, 1.0f, 4, 0.25f, PPAA_FXAA, true,
                    "1.0x1.0 OGSSAA 4xMSAA (of which 1 are SSAA samples), PPAA: FXAA, Alpha-to-coverage: on"},
-        StatusCase{1.0f, 1.0f, 1, 1.0f, PPAA_PXAA, false,
+        StatusCase{"pxaaOneSampleFullyShaded", 1.0f, 1.0f, 1, 1.0f, PPAA_PXAA, false,
                    "1.0x1.0 OGSSAA 1xMSAA (of which 1 are SSAA samples), PPAA: PXAA, Alpha-to-coverage: off"},
-        StatusCase{2.0f, 0.5f, 2, 0.75f, PPAA_TPXAA, true,
+        StatusCase{"tpxaaWideAndFlatTwoSamples", 2.0f, 0.5f, 2, 0.75f, PPAA_TPXAA, true,
                    "2.0x0.5 OGSSAA 2xMSAA (of which 1 are SSAA samples), PPAA: TPXAA, Alpha-to-coverage: on"},
-        StatusCase{0.5f, 2.0f, 4, 0.75f, PPAA_NONE, false,
+        StatusCase{"noneNarrowAndTallFourSamples", 0.5f, 2.0f, 4, 0.75f, PPAA_NONE, false,
                    "0.5x2.0 OGSSAA 4xMSAA (of which 3 are SSAA samples), PPAA: None, Alpha-to-coverage: off"},
-        StatusCase{2.0f, 2.0f, 4, 1.0f, PPAA_SMAA, true,
-                   "2.0x2.0 OGSSAA 4xMSAA (of which 4 are SSAA samples), PPAA: SMAA, Alpha-to-coverage: on"}));
+        StatusCase{"smaaEverythingAtItsMaximum", 2.0f, 2.0f, 4, 1.0f, PPAA_SMAA, true,
+                   "2.0x2.0 OGSSAA 4xMSAA (of which 4 are SSAA samples), PPAA: SMAA, Alpha-to-coverage: on"}),
+    [](const testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
 
 using AnimationClockTest = ViewerTest;
 
