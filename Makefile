@@ -1,10 +1,14 @@
+# make       builds Jaglens (viewer, tests, tools, benchmarks) in build/
 # make run   builds Jaglens and starts the viewer in build/run/
 # make test  builds Jaglens and runs every test under Xvfb on Mesa's llvmpipe
 BUILD_DIR ?= build
+# cmake --build runs make again; its directory lines are noise here.
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 
 SANITIZE_DIR ?= build-asan
 
+.DEFAULT_GOAL := build
 .PHONY: run test test-sanitize build deps configure clean
 
 deps:
