@@ -1,5 +1,6 @@
 // Before any include: the implementation of stb_truetype, private to this
-// file, with the parts of the library that the atlas doesn't use.
+// file. The library's functions that the atlas doesn't call are compiled
+// too, and would each warn as unused.
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
 #pragma GCC diagnostic push

@@ -3,7 +3,9 @@
 // None may crash, and under the sanitizers none may read outside the font.
 #include <cstdint>
 #include <functional>
+#include <iostream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -200,6 +202,18 @@ std::vector<Copy> lyingDirectory()
     return copies;
 }
 
+// Keeps the report of each failed check off standard error while it lives. Only the
+// stream is diverted, so a sanitizer's report of a bad read still reaches the terminal.
+class QuietChecks {
+public:
+    QuietChecks() : previous(std::cerr.rdbuf(swallowed.rdbuf())) {}
+    ~QuietChecks() { std::cerr.rdbuf(previous); }
+
+private:
+    std::ostringstream swallowed;
+    std::streambuf* previous;
+};
+
 struct Family {
     const char* name;
     std::function<std::vector<Copy>()> make;
@@ -226,7 +240,7 @@ TEST_P(DamagedFont, eitherBakesIntoTheAtlasOrFailsACheckNamingTheFile)
     const std::vector<Copy> copies = GetParam().make();
     auto atlas = std::make_unique<FontAtlas>();
     int baked = 0;
-    testing::internal::CaptureStderr(); // each failed check reports there too
+    QuietChecks quiet;
     for (const Copy& copy : copies) {
         SCOPED_TRACE(copy.name);
         try {
@@ -238,7 +252,6 @@ TEST_P(DamagedFont, eitherBakesIntoTheAtlasOrFailsACheckNamingTheFile)
                 << failed.what();
         }
     }
-    testing::internal::GetCapturedStderr();
     std::printf("%s: %d of %zu copies baked, the others refused\n", GetParam().name, baked, copies.size());
 }
 
@@ -274,13 +287,12 @@ TEST_P(AimedDamage, failsACheckNamingTheFileAndTheDefect)
     GetParam().apply(font);
     auto atlas = std::make_unique<FontAtlas>();
     std::string report;
-    testing::internal::CaptureStderr();
+    QuietChecks quiet;
     try {
         atlas->bake(font, "font.ttf");
     } catch (const std::runtime_error& failed) {
         report = failed.what();
     }
-    testing::internal::GetCapturedStderr();
     ASSERT_FALSE(report.empty()) << "baked";
     const std::string message = report.substr(report.find("# Message: ") + 11);
     EXPECT_EQ(message.rfind("Font file \"font.ttf\" ", 0), 0u) << report;
