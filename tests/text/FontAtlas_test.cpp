@@ -372,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(
                "ends in a contour of one off-curve point."}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
-TEST(FontAtlas, committedFontBakesWithRoomToSpare)
+TEST(FontAtlas, committedFontBakesAGlyphForEveryPrintableCharacter)
 {
     auto atlas = std::make_unique<FontAtlas>();
     atlas->bake(committedFont(), "font.ttf");
