@@ -10,12 +10,7 @@
 #include "text/MessageOverlay.h"
 #include "text/TextRenderer.h"
 
-struct SceneLabel {
-    const char* text;
-    float x, y;
-};
-
-static const SceneLabel sceneLabels[6] = {
+const GLManager::SceneLabel GLManager::sceneLabels[6] = {
     {"Transparency Aliasing", 150, 60},  {"Geometry Aliasing (2D)", 615, 60}, {"Sub-pixel Aliasing", 1155, 60},
     {"Geometry Aliasing (3D)", 145, 640}, {"Texture Aliasing", 675, 640},     {"Shader Aliasing", 1165, 640},
 };
@@ -78,7 +73,7 @@ void GLManager::renderFrame()
 
     for (const SceneLabel& label : sceneLabels)
         drawText(label.text, label.x, label.y);
-    drawText(statusLine().c_str(), 60, 1180);
+    drawText(statusLine().c_str(), statusLineX, statusLineY);
     MessageOverlay::instance().draw();
     mainBuffer->release();
 

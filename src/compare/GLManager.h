@@ -36,6 +36,15 @@ public:
     GLenum windowBlitFilter() const;
     std::string statusLine() const;
 
+    // The texts the frame writes at fixed places, pen x and baseline y in text units.
+    struct SceneLabel {
+        const char* text;
+        float x, y;
+    };
+    static const SceneLabel sceneLabels[6];
+    static constexpr float statusLineX = 60.0f;
+    static constexpr float statusLineY = 1180.0f;
+
     bool buffersCreated;
     int windowWidth;
     int windowHeight;

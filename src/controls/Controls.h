@@ -12,6 +12,9 @@ void handleKey(GLFWwindow* window, int key, int scancode, int action, int mods);
 
 void decrementSampleCount();
 void incrementSampleCount();
+// Their confirmations, formatted with the sample count after the step.
+extern const char* const sampleCountDecrementedFormat;
+extern const char* const sampleCountIncrementedFormat;
 void incrementSampleShading();
 void decrementSampleShading();
 void decreaseScaleX();

@@ -14,17 +14,20 @@ static void post(const std::string& text)
     MessageOverlay::instance().post(text);
 }
 
+const char* const sampleCountDecrementedFormat = "Sample count decremented, now %d.";
+const char* const sampleCountIncrementedFormat = "Sample count incremented, now %d.";
+
 void decrementSampleCount()
 {
     glManager->sampleCount = std::max(glManager->sampleCount / 2, 1);
-    post(formatString("Sample count decremented, now %d.", glManager->sampleCount));
+    post(formatString(sampleCountDecrementedFormat, glManager->sampleCount));
     glManager->createBuffers();
 }
 
 void incrementSampleCount()
 {
     glManager->sampleCount = std::min(glManager->sampleCount * 2, glManager->maxSamples);
-    post(formatString("Sample count incremented, now %d.", glManager->sampleCount));
+    post(formatString(sampleCountIncrementedFormat, glManager->sampleCount));
     glManager->createBuffers();
 }
 

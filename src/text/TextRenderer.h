@@ -10,5 +10,11 @@
 // blending disabled.
 #pragma once
 
+// Reads and bakes "font.ttf" and makes the atlas texture; drawText calls it
+// on first use. A font file that can't be read, or a font that can't be
+// baked safely, fails a runtime check naming the file.
 void initFont();
 void drawText(const char* text, float x, float y);
+// Where drawText(text, x, y) ends on the right, in text units: the furthest
+// right edge of its character quads that hold a glyph (x when none does).
+float textRightEdge(const char* text, float x);

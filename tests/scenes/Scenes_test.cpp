@@ -81,8 +81,8 @@ struct Difference {
 // Compares `after` with `before` inside `box`, sorting the pixels by their
 // neighbourhood in `before`: flat ones (5 x 5 of one colour) and edge ones
 // (3 x 3 with more than one colour). Rows below `ignoreBelow` (the status
-// line) are not compared.
-Difference compare(const Image& before, const Image& after, Box box, int ignoreBelow = 24)
+// line: its baseline 10 pixels up, its font 22 pixels high) are not compared.
+Difference compare(const Image& before, const Image& after, Box box, int ignoreBelow = 32)
 {
     Difference d;
     for (int y = ignoreBelow; y < before.height - 2; ++y)

@@ -1,7 +1,13 @@
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -118,35 +124,78 @@ TEST(TextRenderer, leavesBlendingDisabledAndTheAtlasBound)
 // (every test runs in its own process).
 namespace {
 
-const char* const textSource = "text/TextRenderer.cpp";
+const char* const fileSource = "text/FontFile.cpp";
 
-check_reports::FailedCheck firstDrawWithFont(const std::string* fontBytes)
+check_reports::FailedCheck firstDraw() { return runFailingCheck([] { drawTextInto(64, 64, "x", 10, 100); }); }
+
+check_reports::FailedCheck firstDrawWithFont(const std::string& fontBytes)
 {
-    if (fontBytes)
-        testing_support::writeWholeFile("font.ttf", *fontBytes);
-    else
-        std::filesystem::remove("font.ttf");
-    return runFailingCheck([] { drawTextInto(64, 64, "x", 10, 100); });
+    testing_support::writeWholeFile("font.ttf", fontBytes);
+    return firstDraw();
+}
+
+// Puts something else in the place of font.ttf.
+void replaceFontWith(const std::function<int()>& make)
+{
+    std::filesystem::remove("font.ttf");
+    ASSERT_EQ(make(), 0) << std::strerror(errno);
 }
 
 std::string realFont() { return testing_support::readWholeFile(testing_support::stagedRunDirectory() + "/font.ttf"); }
 
+std::string fileReport(const char* condition, const std::string& message)
+{
+    return conditionReport("TextRenderer", lineOfCheck(fileSource, condition), condition, message);
+}
+
+std::string defectReport(const std::string& defect)
+{
+    return conditionReport("TextRenderer", lineOfCheck("text/FontAtlas.cpp", "defect.empty()"), "defect.empty()",
+                           "Font file \"font.ttf\" " + defect + ".");
+}
+
 }  // namespace
 
-TEST(TextRendererFont, missingFontFileFailsNamingTheFile)
+TEST(TextRendererFont, missingFontFileFailsNamingTheFileAndTheReason)
 {
-    expectReportEverywhere(firstDrawWithFont(nullptr),
-                           conditionReport("TextRenderer", lineOfCheck(textSource, "file != NULL"), "file != NULL",
-                                           "Could not open font file \"font.ttf\"."));
+    std::filesystem::remove("font.ttf");
+    expectReportEverywhere(firstDraw(), fileReport("descriptor >= 0", "Could not open font file \"font.ttf\": No "
+                                                                      "such file or directory."));
+}
+
+TEST(TextRendererFont, fontFileThatCanNotBeOpenedFailsWithTheSystemsReason)
+{
+    replaceFontWith([] { return symlink("font.ttf", "font.ttf"); });
+    expectReportEverywhere(firstDraw(), fileReport("descriptor >= 0", "Could not open font file \"font.ttf\": Too "
+                                                                      "many levels of symbolic links."));
+}
+
+TEST(TextRendererFont, directoryInPlaceOfTheFontFailsAsNotARegularFile)
+{
+    replaceFontWith([] { return mkdir("font.ttf", 0755); });
+    expectReportEverywhere(firstDraw(), fileReport("S_ISREG(status.st_mode)",
+                                                   "Font file \"font.ttf\" is not a regular file."));
+}
+
+TEST(TextRendererFont, fifoInPlaceOfTheFontFailsWithoutWaitingForAWriter)
+{
+    replaceFontWith([] { return mkfifo("font.ttf", 0644); });
+    expectReportEverywhere(firstDraw(), fileReport("S_ISREG(status.st_mode)",
+                                                   "Font file \"font.ttf\" is not a regular file."));
 }
 
 TEST(TextRendererFont, fileThatIsNotATrueTypeFontFailsNamingTheFile)
 {
-    const std::string notAFont(4000, 'z');
-    const char* condition = "isTrueType && stbtt_InitFont(&info, fontBuffer, 0) != 0";
-    expectReportEverywhere(firstDrawWithFont(&notAFont),
-                           conditionReport("TextRenderer", lineOfCheck(textSource, condition), condition,
-                                           "Font file \"font.ttf\" is not a TrueType font."));
+    expectReportEverywhere(firstDrawWithFont(std::string(4000, 'z')), defectReport("is not a TrueType font"));
+}
+
+TEST(TextRendererFont, truncatedFontFailsNamingTheFileInsteadOfDrawingNothing)
+{
+    const std::string font = realFont();
+    const check_reports::FailedCheck failed = firstDrawWithFont(font.substr(0, font.size() / 2));
+    const std::string prefix = "Font file \"font.ttf\" is damaged: ";
+    EXPECT_NE(failed.what.find("# Message: " + prefix), std::string::npos) << failed.what;
+    EXPECT_EQ(failed.errorLog, failed.what);
 }
 
 TEST(TextRendererFont, fontLargerThanOneMebibyteFailsNamingTheFile)
@@ -154,9 +203,8 @@ TEST(TextRendererFont, fontLargerThanOneMebibyteFailsNamingTheFile)
     std::string padded = realFont();
     ASSERT_LT(padded.size(), 1048576u);
     padded.resize(1048577, '\0');
-    expectReportEverywhere(firstDrawWithFont(&padded),
-                           conditionReport("TextRenderer", lineOfCheck(textSource, "!moreBytes"), "!moreBytes",
-                                           "Font file \"font.ttf\" is larger than 1048576 bytes."));
+    expectReportEverywhere(firstDrawWithFont(padded), fileReport("bytesRead <= maxBytes",
+                                                                 "Font file \"font.ttf\" is larger than 1048576 bytes."));
 }
 
 TEST(TextRendererFont, fontOfExactlyOneMebibyteIsBaked)
