@@ -30,7 +30,8 @@ int readImageBytes(void* user, char* data, int size)
     if (!file.readAheadBuffer)
         file.readAheadBuffer = data; // the first read fills stb_image's buffer
     const size_t count = std::min(size_t(size), file.bytes.size() - file.position);
-    std::memcpy(data, file.bytes.data() + file.position, count);
+    if (count > 0) // an empty file has no bytes to copy from
+        std::memcpy(data, &file.bytes[file.position], count);
     file.position += count;
     if (count < size_t(size) && (count == 0 || data != file.readAheadBuffer))
         file.readPastEnd = true;

@@ -19,11 +19,12 @@
 
 namespace viewer_process {
 
-// A copy of the test's working directory (shaders/, textures/, font.ttf) for one run.
+// A fresh copy of the test's working directory (shaders/, textures/, font.ttf) for one run.
 inline std::string stageViewerDirectory()
 {
     namespace fs = std::filesystem;
     const fs::path directory = fs::current_path() / "viewer";
+    fs::remove_all(directory);
     fs::create_directories(directory);
     for (const char* entry : {"shaders", "textures", "font.ttf"})
         fs::copy(entry, directory / entry, fs::copy_options::recursive);

@@ -230,8 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Image file \"textures/grass.tga\" ends after 393225 bytes, before its pixels do: it is "
                     "truncated."},
         HostileFile{"fenceWithoutAlpha", [](const std::string& d) { writeRgbImage(d + "/textures/fence.tga"); },
-                    "Image file \"textures/fence.tga\" has no alpha channel, but the fence has alpha: it must be an "
-                    "RGBA image."},
+                    "Image file \"textures/fence.tga\" has no alpha channel; the fence is cut out by its alpha, so "
+                    "it must be an RGBA image."},
         HostileFile{"fenceIsADirectory",
                     [](const std::string& d) { replaceWithDirectory(d + "/textures/fence.tga"); },
                     "\"textures/fence.tga\" is a directory, not a regular file."},
@@ -268,10 +268,15 @@ class ViewerWithoutDisplay : public testing::TestWithParam<MissingDisplay> {};
 TEST_P(ViewerWithoutDisplay, givesGlfwsReasonAndHowToRunItAndExitsMinusOne)
 {
     const std::string directory = stageViewerDirectory();
-    const auto ending = runToTheEnd(directory,
-                                    viewer_process::startProgram(directory, GetParam().commandLine,
-                                                                 GetParam().environment),
-                                    std::chrono::seconds(60));
+    viewer_process::Ending ending;
+    // xvfb-run -a can lose a display number to another test's X server starting at the same moment.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ending = runToTheEnd(directory,
+                             viewer_process::startProgram(directory, GetParam().commandLine, GetParam().environment),
+                             std::chrono::seconds(60));
+        if (ending.standardError.find("Xvfb failed to start") == std::string::npos)
+            break;
+    }
     ASSERT_NE(ending.status, -1) << "the viewer kept running";
     ASSERT_TRUE(WIFEXITED(ending.status)) << "ended by signal " << WTERMSIG(ending.status);
     EXPECT_EQ(WEXITSTATUS(ending.status), 255) << ending.standardError;
