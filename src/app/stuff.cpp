@@ -13,7 +13,8 @@
 int fileSize(const char* name)
 {
     struct stat fileStats;
-    RUNTIME_ASSERT(stat(name, &fileStats) == 0, "Could not 'stat' shader file \"" << name << "\" to determine its size: "
+    RUNTIME_ASSERT(stat(name, &fileStats) == 0, "Could not 'stat' shader file \"" << name
+                                                                                  << "\" to determine its size: "
                                                                                   << std::strerror(errno) << ".");
     RUNTIME_ASSERT(S_ISREG(fileStats.st_mode),
                    "\"" << name << "\" is " << fileTypeName(fileStats.st_mode) << ", not a regular file.");
