@@ -52,7 +52,25 @@ void reportFailedCheck(const std::string& report)
         std::fclose(log);
     }
     std::cerr << report << std::flush;
-    throw std::runtime_error(report);
+    throw RuntimeCheckFailure(report);
+}
+
+int runReportingFailures(int (*body)())
+{
+    try {
+        try {
+            return body();
+        } catch (const RuntimeCheckFailure&) {
+            throw;
+        } catch (const std::exception& error) {
+            RUNTIME_ASSERT(false, "Unexpected exception: " << error.what());
+        } catch (...) {
+            RUNTIME_ASSERT(false, "Unexpected exception of unknown type");
+        }
+    } catch (...) {
+        // Reported above, unless even composing the report failed.
+    }
+    return 1;
 }
 
 // The monotonic clock stands in for a high-resolution performance counter:

@@ -2,7 +2,7 @@
 //
 // A runtime check is the program's one way to fail. A failed check writes one
 // report to "error.log" (truncated) and to standard error, then throws
-// std::runtime_error carrying the same text. Two forms:
+// RuntimeCheckFailure (a std::runtime_error) carrying the same text. Two forms:
 //
 //   RUNTIME_ASSERT(condition, message << pieces ...);
 //   RUNTIME_GL_ASSERT(message << pieces ...);
@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include <GL/glew.h>
@@ -30,8 +31,19 @@
 // Base name of a source path: no directory, no extension ("src/app/main.cpp" -> "main").
 std::string sourceBaseName(const char* path);
 
+// What a failed check throws, once its report is written.
+class RuntimeCheckFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Writes the report to error.log and standard error, then throws.
 [[noreturn]] void reportFailedCheck(const std::string& report);
+
+// Runs a program's body and returns its exit status. Whatever it throws ends
+// in a runtime-check report (a failed check has written its own already) and
+// status 1, so no failure ends in an abort or without a word.
+int runReportingFailures(int (*body)());
 
 std::string conditionCheckReport(const char* sourceFile, int line, const char* conditionText,
                                  const std::string& message);

@@ -1,26 +1,36 @@
 #include "app/stuff.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 
+#include "app/ReadOnlyFile.h"
 #include "app/Timer.h"
 
 int fileSize(const char* name)
 {
     struct stat fileStats;
-    RUNTIME_ASSERT(stat(name, &fileStats) == 0,
-                   "Could not 'stat' shader file \"" << name << "\" to determine its size.");
+    RUNTIME_ASSERT(stat(name, &fileStats) == 0, "Could not 'stat' shader file \"" << name
+                                                                                  << "\" to determine its size: "
+                                                                                  << std::strerror(errno) << ".");
+    RUNTIME_ASSERT(S_ISREG(fileStats.st_mode),
+                   "\"" << name << "\" is " << fileTypeName(fileStats.st_mode) << ", not a regular file.");
+    RUNTIME_ASSERT(fileStats.st_size <= INT_MAX, "File \"" << name << "\" holds " << fileStats.st_size
+                                                          << " bytes; files over " << INT_MAX
+                                                          << " bytes are not read.");
     return int(fileStats.st_size);
 }
 
-void readFile(const char* path, char* buffer)
+void readFile(const char* path, char* buffer, int size)
 {
-    FILE* file = std::fopen(path, "r");
-    RUNTIME_ASSERT(file != NULL, "Could not open file \"" << path << "\".");
-    size_t bytesRead = std::fread(buffer, 1, size_t(fileSize(path)), file);
-    buffer[bytesRead] = '\0';
-    std::fclose(file);
+    ReadOnlyFile file(path);
+    RUNTIME_ASSERT(file.isOpen(), "Could not open file \"" << path << "\": " << file.openFailure() << ".");
+    file.size(); // refuses anything but a regular file before reading it
+    file.readExactly(buffer, size_t(size));
+    buffer[size] = '\0';
 }
 
 std::string formatString(const char* format, ...)

@@ -1,15 +1,19 @@
 // File and text helpers: file size, whole-file read, printf-style formatting.
-// The file helpers fail only through runtime checks.
+// The file helpers fail only through runtime checks, which name the file and
+// the system's reason.
 #pragma once
 
 #include <string>
 
-// Size in bytes of the named file.
+// Size in bytes of the named file, which must be a regular file whose size
+// fits the signed 32-bit count.
 int fileSize(const char* name);
 
-// Reads the whole file into buffer, which must hold fileSize(path) + 1 bytes,
-// and ends the bytes read with a zero byte.
-void readFile(const char* path, char* buffer);
+// Reads the whole file, `size` bytes as fileSize gave them, into buffer,
+// which holds size + 1 bytes, and ends them with a zero byte. A file that is
+// not regular, or no longer holds exactly `size` bytes, fails a check before
+// anything is written past the buffer.
+void readFile(const char* path, char* buffer, int size);
 
 // printf-style formatting into a new string (at most 16383 characters).
 std::string formatString(const char* format, ...) __attribute__((format(printf, 1, 2)));

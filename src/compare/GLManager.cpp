@@ -31,6 +31,9 @@ void GLManager::build()
 
     grassTexture = new GLRenderTexture("textures/grass.tga");
     fenceTexture = new GLRenderTexture("textures/fence.tga");
+    // The transparency scene cuts the fence out of its quad by the texture's alpha.
+    RUNTIME_ASSERT(fenceTexture->format == GL_RGBA, "Image file \"textures/fence.tga\" has no alpha channel; the "
+                                                    "fence is cut out by its alpha, so it must be an RGBA image.");
     RUNTIME_GL_ASSERT("Error loading textures");
 
     sineShader = new GLFragmentProgram("shaders/sine.glsl", "");

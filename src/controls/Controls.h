@@ -34,5 +34,10 @@ void applyPreset(int n);
 // when that name is taken) and posts the outcome.
 void takeScreenshot();
 // The first free name for a capture at the given time stamp, created
-// exclusively so that no earlier capture is ever replaced; empty on failure.
-std::string claimScreenshotName(const char* timeStamp);
+// exclusively so that no earlier capture is ever replaced, with the open
+// descriptor that created it; an empty name and descriptor -1 on failure.
+struct ScreenshotFile {
+    std::string name;
+    int descriptor;
+};
+ScreenshotFile claimScreenshotFile(const char* timeStamp);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,25 +13,47 @@
 #include "compare/GLManager.h"
 #include "text/MessageOverlay.h"
 
-std::string claimScreenshotName(const char* timeStamp)
+ScreenshotFile claimScreenshotFile(const char* timeStamp)
 {
     for (int suffix = 1; suffix < 1000; ++suffix) {
         std::string name = suffix == 1 ? formatString("ss_%s.png", timeStamp)
                                        : formatString("ss_%s_%d.png", timeStamp, suffix);
-        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        if (fd >= 0) {
-            close(fd);
-            return name;
-        }
+        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0)
+            return ScreenshotFile{name, fd};
         if (errno != EEXIST)
             break;
     }
-    return std::string();
+    return ScreenshotFile{std::string(), -1};
+}
+
+// Writes the capture into a newly claimed file; returns the overlay line
+// that tells how it went. A file that could not be written whole is removed.
+static std::string saveCapture(GLRenderTexture* capture, const char* timeStamp)
+{
+    const ScreenshotFile file = claimScreenshotFile(timeStamp);
+    if (file.descriptor < 0)
+        return formatString("Could not save screenshot: no file \"ss_%s.png\" could be created.", timeStamp);
+    bool saved = capture->saveToPNG(file.descriptor, 3);
+    int failure = errno;
+    if (close(file.descriptor) != 0 && saved) {
+        saved = false;
+        failure = errno;
+    }
+    if (saved)
+        return formatString("Saved screenshot as %s", file.name.c_str());
+    std::remove(file.name.c_str());
+    return formatString("Could not save screenshot as %s: %s", file.name.c_str(), std::strerror(failure));
 }
 
 void takeScreenshot()
 {
     GLManager& m = *glManager;
+    // The bindings the frame left are the ones it finds again, whatever happens here.
+    GLint readFramebuffer = 0, drawFramebuffer = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+
     glBindFramebufferEXT(GL_READ_FRAMEBUFFER, m.outputBuffer->framebuffer);
     glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER, m.screenshotBuffer->framebuffer);
     glBlitFramebufferEXT(0, 0, m.bufferWidth, m.bufferHeight, 0, 0, m.windowWidth, m.windowHeight,
@@ -42,16 +65,8 @@ void takeScreenshot()
     localtime_r(&now, &local);
     strftime(timeStamp, sizeof(timeStamp), "%Y-%m-%d_%H-%M-%S", &local);
 
-    std::string fileName = claimScreenshotName(timeStamp);
-    if (fileName.empty()) {
-        MessageOverlay::instance().post(
-            formatString("Could not save screenshot: no file \"ss_%s.png\" could be created.", timeStamp));
-        return;
-    }
-    if (m.screenshotBuffer->saveToPNG(fileName.c_str(), 3)) {
-        MessageOverlay::instance().post(formatString("Saved screenshot as %s", fileName.c_str()));
-    } else {
-        std::remove(fileName.c_str());
-        MessageOverlay::instance().post(formatString("Could not save screenshot as %s", fileName.c_str()));
-    }
+    const std::string outcome = saveCapture(m.screenshotBuffer, timeStamp);
+    glBindFramebufferEXT(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
+    glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER, GLuint(drawFramebuffer));
+    MessageOverlay::instance().post(outcome);
 }

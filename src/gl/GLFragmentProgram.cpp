@@ -1,25 +1,47 @@
 #include "gl/GLFragmentProgram.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/Timer.h"
 #include "app/stuff.h"
+
+// The GLSL version a prefix selects with its #version line; 110 without one.
+static int glslVersion(const char* prefix)
+{
+    int version = 110;
+    std::sscanf(prefix, " #version %d", &version);
+    return version;
+}
 
 GLFragmentProgram::GLFragmentProgram(const char* fileName, const char* prefix)
     : shader(0), program(0), fileName(fileName)
 {
     program = glCreateProgramObjectARB();
 
-    std::vector<char> text(size_t(fileSize(fileName)) + 1);
-    readFile(fileName, text.data());
+    const int size = fileSize(fileName);
+    std::vector<char> text(size_t(size) + 1);
+    readFile(fileName, text.data(), size);
 
     shader = glCreateShaderObjectARB(GL_FRAGMENT_SHADER_ARB);
     RUNTIME_GL_ASSERT("Error creating shader object for " << fileName);
 
-    // Prefix and file text are one source to the compiler, joined with nothing between.
-    const GLcharARB* sources[2] = {prefix, text.data()};
-    glShaderSourceARB(shader, 2, sources, NULL);
+    // Prefix and file text are one source to the compiler, joined with nothing
+    // between. So that compile errors give the file's own line numbers, a #line
+    // directive follows the prefix's last line break; whatever comes after that
+    // break shares the file's first line. Before GLSL 3.30 "#line N" numbers
+    // the next line N + 1, from 3.30 on N.
+    if (const char* lastLineBreak = std::strrchr(prefix, '\n')) {
+        const std::string prefixLines(prefix, lastLineBreak + 1);
+        const char* lineDirective = glslVersion(prefix) >= 330 ? "#line 1\n" : "#line 0\n";
+        const GLcharARB* sources[4] = {prefixLines.c_str(), lineDirective, lastLineBreak + 1, text.data()};
+        glShaderSourceARB(shader, 4, sources, NULL);
+    } else {
+        const GLcharARB* sources[2] = {prefix, text.data()};
+        glShaderSourceARB(shader, 2, sources, NULL);
+    }
     RUNTIME_GL_ASSERT("Error setting shader source for " << fileName);
     std::vector<char>().swap(text);
 
@@ -59,11 +81,14 @@ void GLFragmentProgram::setUniformInt(const char* name, GLint value)
 {
     bind();
     GLint location = glGetUniformLocationARB(program, name);
-    if (location < 0)
+    if (location < 0) {
         std::printf("Warning: Pixelshader %s: Could not find int Uniform \"%s\", parameter NOT set.\n",
                     fileName, name);
-    else
+        // Standard output is buffered when it goes to a file: keep the line if the process is killed.
+        std::fflush(stdout);
+    } else {
         glUniform1iARB(location, value);
+    }
     unbind();
 }
 

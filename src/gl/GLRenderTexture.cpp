@@ -1,13 +1,14 @@
 #include "gl/GLRenderTexture.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
-#include <stb_image.h>
+#include <unistd.h>
 
 #include "app/Timer.h"
+#include "gl/ImageFile.h"
 
 GLRenderTexture::GLRenderTexture(int width, int height, GLenum internalFormat, GLenum format, GLenum type,
                                  int samples, bool depth)
@@ -131,25 +132,49 @@ static void chooseImageFormat(int components, GLenum* internalFormat, GLenum* fo
 
 GLRenderTexture::GLRenderTexture(const char* fileName) : bound(false)
 {
-    int components = 0;
-    stbi_uc* pixels = stbi_load(fileName, &width, &height, &components, 0);
-    RUNTIME_ASSERT(pixels != NULL,
-                   "Could not load image file \"" << fileName << "\": " << stbi_failure_reason() << ".");
+    const ImageFile image(fileName);
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    RUNTIME_ASSERT(image.width <= largest && image.height <= largest,
+                   "Image file \"" << fileName << "\" is " << image.width << " x " << image.height
+                                   << " pixels; the driver's textures are at most " << largest << " x " << largest
+                                   << ".");
+    width = image.width;
+    height = image.height;
 
     GLenum imageInternalFormat, imageFormat;
-    chooseImageFormat(components, &imageInternalFormat, &imageFormat);
+    chooseImageFormat(image.components, &imageInternalFormat, &imageFormat);
     init(width, height, imageInternalFormat, imageFormat, GL_UNSIGNED_BYTE, 1, false);
 
     bindTexture(0);
     // Rows of 1 to 3 byte pixels need not be 4-byte aligned: upload them tightly packed.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, type, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, type, image.pixels.get());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    stbi_image_free(pixels);
     RUNTIME_GL_ASSERT("Error uploading texture loaded from file");
 }
 
-bool GLRenderTexture::saveToPNG(const char* path, int components)
+// Writes every byte, going on after partial writes and signals; false, with
+// errno telling why, when the file takes no more.
+static bool writeAll(int descriptor, const unsigned char* bytes, size_t count)
+{
+    while (count > 0) {
+        const ssize_t written = write(descriptor, bytes, count);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return false;
+        if (written == 0) {
+            errno = EIO;
+            return false;
+        }
+        bytes += written;
+        count -= size_t(written);
+    }
+    return true;
+}
+
+bool GLRenderTexture::saveToPNG(int descriptor, int components)
 {
     makeCurrent();
     glReadBuffer(GL_COLOR_ATTACHMENT0);
@@ -169,15 +194,16 @@ bool GLRenderTexture::saveToPNG(const char* path, int components)
 
     bool saved = false;
     int length = 0;
+    int failure = ENOMEM;
     if (unsigned char* png = stbi_write_png_to_mem(topDown.data(), int(rowBytes), width, height, components,
                                                    &length)) {
-        if (FILE* file = std::fopen(path, "wb")) {
-            size_t written = std::fwrite(png, 1, size_t(length), file);
-            saved = std::fclose(file) == 0 && written == size_t(length);
-        }
+        saved = writeAll(descriptor, png, size_t(length));
+        failure = errno;
         std::free(png);
     }
 
     release();
+    if (!saved)
+        errno = failure;
     return saved;
 }

@@ -23,9 +23,10 @@ public:
     void setWrapping(GLint mode);
     GLenum target() const { return samples == 1 ? GL_TEXTURE_2D : GL_TEXTURE_2D_MULTISAMPLE; }
 
-    // Writes the framebuffer as a PNG, top row first. Returns false when the
-    // file could not be encoded or written completely.
-    bool saveToPNG(const char* path, int components);
+    // Writes the framebuffer as a PNG, top row first, through an open file
+    // descriptor. Returns false, with errno telling why, when the picture
+    // could not be encoded or written completely.
+    bool saveToPNG(int descriptor, int components);
 
     GLuint framebuffer;
     GLuint texture;

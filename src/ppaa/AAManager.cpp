@@ -1,8 +1,9 @@
 #include "ppaa/AAManager.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <vector>
 
+#include "app/ReadOnlyFile.h"
 #include "app/Timer.h"
 #include "app/stuff.h"
 #include "ppaa/PostProcessPass.h"
@@ -15,14 +16,21 @@ static const size_t areaFileBytes = 160 * 560 * 2;
 static const size_t searchFileBytes = 66 * 33;
 static const size_t stagingBytes = 1048576;
 
-// Reads exactly `bytes` bytes of a lookup file; a missing or short file fails.
+// "not found." for a missing lookup file, the system's reason for any other failed open.
+static std::string openFailure(const ReadOnlyFile& file)
+{
+    return file.openError == ENOENT ? std::string("not found.")
+                                    : std::string("could not be opened: ") + file.openFailure() + ".";
+}
+
+// Reads a lookup file, which must be a regular file of exactly `bytes` bytes.
 static void readLookupFile(const char* fileName, size_t bytes, std::vector<unsigned char>& staging)
 {
-    FILE* f = std::fopen(fileName, "rb");
-    RUNTIME_ASSERT(f != NULL, fileName << " not found.");
-    size_t bytesRead = std::fread(staging.data(), 1, bytes, f);
-    std::fclose(f);
-    RUNTIME_ASSERT(bytesRead == bytes, fileName << " holds " << bytesRead << " bytes, expected " << bytes << ".");
+    ReadOnlyFile file(fileName);
+    RUNTIME_ASSERT(file.isOpen(), fileName << " " << openFailure(file));
+    const int64_t size = file.size();
+    RUNTIME_ASSERT(size == int64_t(bytes), fileName << " holds " << size << " bytes, expected " << bytes << ".");
+    file.readExactly(staging.data(), bytes);
 }
 
 static GLRenderTexture* newTarget(int width, int height)
@@ -102,6 +110,9 @@ void AAManager::build(int width, int height)
     clearTarget(predicateHistory[0]);
     clearTarget(predicateHistory[1]);
 
+    // Drivers without framebuffers that have no attachments leave the entry point null.
+    RUNTIME_ASSERT(glFramebufferParameteri != NULL,
+                   "Framebuffers without attachments (GL_ARB_framebuffer_no_attachments) are not available");
     glGenFramebuffersEXT(1, &predicateFillFramebuffer);
     glBindFramebufferEXT(GL_FRAMEBUFFER, predicateFillFramebuffer);
     glFramebufferParameteri(GL_FRAMEBUFFER, GL_FRAMEBUFFER_DEFAULT_WIDTH, width);

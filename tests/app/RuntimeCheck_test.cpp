@@ -1,5 +1,8 @@
+#include <filesystem>
 #include <functional>
+#include <new>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -113,3 +116,56 @@ TEST(RuntimeCheck, sourceIsNamedByBaseNameWithoutDirectoryOrExtension)
     for (const auto& c : cases)
         EXPECT_EQ(sourceBaseName(c.path), c.baseName) << c.path;
 }
+
+namespace {
+
+int failACheck() { checkLine = __LINE__; RUNTIME_ASSERT(false, "a failed check"); return 0; }
+
+// What ends a program's body and what the run must report for it.
+struct EndingCase {
+    const char* name;
+    int (*body)();
+    int status;
+    // Nothing to report, the failed check's own report, or the message of the report for an exception.
+    enum { nothing, ownReport, unexpected } report;
+    std::string message;
+};
+
+void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
+
+class ReportedRun : public testing::TestWithParam<EndingCase> {};
+
+}  // namespace
+
+TEST_P(ReportedRun, endsWithTheBodysStatusOrStatusOneAndExactlyOneReport)
+{
+    const EndingCase& c = GetParam();
+    std::filesystem::remove("error.log");
+    testing::internal::CaptureStderr();
+    const int status = runReportingFailures(c.body);
+    const std::string standardError = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(status, c.status);
+    std::string report;
+    if (c.report == EndingCase::ownReport)
+        report = conditionReport("RuntimeCheck_test", checkLine, "false", "a failed check");
+    if (c.report == EndingCase::unexpected)
+        report = conditionReport("Timer", check_reports::lineOfCheck("app/Timer.cpp", c.message.substr(0, 21)),
+                                 "false", c.message);
+    EXPECT_EQ(standardError, report);
+    EXPECT_EQ(testing_support::readWholeFile("error.log"), report);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, ReportedRun,
+    testing::Values(
+        EndingCase{"returnsZero", [] { return 0; }, 0, EndingCase::nothing, ""},
+        EndingCase{"returnsMinusOne", [] { return -1; }, -1, EndingCase::nothing, ""},
+        EndingCase{"failedCheck", failACheck, 1, EndingCase::ownReport, ""},
+        EndingCase{"lengthError", []() -> int { throw std::length_error("vector::_M_default_append"); }, 1,
+                   EndingCase::unexpected, "Unexpected exception: vector::_M_default_append"},
+        EndingCase{"badAlloc", []() -> int { throw std::bad_alloc(); }, 1, EndingCase::unexpected,
+                   "Unexpected exception: std::bad_alloc"},
+        EndingCase{"notAnException", []() -> int { throw 42; }, 1, EndingCase::unexpected,
+                   "Unexpected exception of unknown type"}),
+    [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });

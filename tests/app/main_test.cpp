@@ -1,21 +1,27 @@
 // The real jaglens binary, started as a user would (DISPLAY as inherited:
-// the tests run under xvfb-run), from a copy of the working directory.
+// the tests run under xvfb-run), from a copy of the working directory: how
+// it ends when its files are hostile, when there is no display, and when its
+// window is closed.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 
 #include <dlfcn.h>
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 
 #include "app/CheckReports.h"
+#include "app/ViewerProcess.h"
 #include "support/GLTestContext.h"
 
 // Last: its macros (None, Bool, Status ...) would clash with names in the headers above.
@@ -23,49 +29,12 @@
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
+using viewer_process::runToTheEnd;
+using viewer_process::stageViewerDirectory;
+using viewer_process::startViewer;
+using viewer_process::waitForExit;
 
 namespace {
-
-// A copy of the test's working directory (shaders/, textures/, font.ttf) for one viewer run.
-std::string stageViewerDirectory()
-{
-    const fs::path directory = fs::current_path() / "viewer";
-    fs::create_directories(directory);
-    for (const char* entry : {"shaders", "textures", "font.ttf"})
-        fs::copy(entry, directory / entry, fs::copy_options::recursive);
-    return directory.string();
-}
-
-pid_t startViewer(const std::string& directory)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(directory.c_str()) != 0)
-            _exit(127);
-        const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        execl(JAGLENS_BINARY, JAGLENS_BINARY, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return pid;
-}
-
-// The wait status of the viewer, or -1 if it is still running after the timeout (it is then killed).
-int waitForExit(pid_t pid, std::chrono::seconds timeout)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return status;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-}
 
 std::string commandOutput(const std::string& command)
 {
@@ -147,7 +116,8 @@ TEST(Viewer, failedCheckEndsWithTheReportInTheLogAndOnStandardErrorAndStatusOne)
 
     const std::string report = check_reports::conditionReport(
         "stuff", check_reports::lineOfCheck("app/stuff.cpp", "stat(name, &fileStats) == 0"),
-        "stat(name, &fileStats) == 0", "Could not 'stat' shader file \"shaders/sine.glsl\" to determine its size.");
+        "stat(name, &fileStats) == 0",
+        "Could not 'stat' shader file \"shaders/sine.glsl\" to determine its size: No such file or directory.");
     EXPECT_EQ(testing_support::readWholeFile(directory + "/error.log"), report);
     EXPECT_EQ(testing_support::readWholeFile(directory + "/stderr.txt"), report);
     EXPECT_FALSE(fs::exists(fs::path(directory) / "core"));
@@ -179,4 +149,175 @@ TEST(Viewer, opensAFixed800x600WindowTitledJaglensAndExitsZeroWhenClosed)
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << testing_support::readWholeFile(directory + "/stderr.txt");
     EXPECT_FALSE(fs::exists(fs::path(directory) / "error.log"));
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void replaceWithDirectory(const std::string& path)
+{
+    fs::remove(path);
+    fs::create_directory(path);
+}
+
+void replaceWithFifo(const std::string& path)
+{
+    fs::remove(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << path;
+}
+
+void resize(const std::string& path, off_t size)
+{
+    ASSERT_EQ(truncate(path.c_str(), size), 0) << path;
+}
+
+void writeRgbImage(const std::string& path)
+{
+    const std::vector<unsigned char> pixels(8 * 8 * 3, 200);
+    ASSERT_NE(stbi_write_tga(path.c_str(), 8, 8, 3, pixels.data()), 0);
+}
+
+// One hostile file in the viewer's working directory and the message its report must give.
+struct HostileFile {
+    const char* name;
+    std::function<void(const std::string& directory)> make;
+    std::string message;
+};
+
+void PrintTo(const HostileFile& c, std::ostream* out) { *out << c.name; }
+
+class ViewerWithHostileFile : public testing::TestWithParam<HostileFile> {};
+
+}  // namespace
+
+TEST_P(ViewerWithHostileFile, endsWithAReportNamingTheFileAndTheReasonAndStatusOne)
+{
+    const std::string directory = stageViewerDirectory();
+    GetParam().make(directory);
+
+    const auto ending = runToTheEnd(directory, startViewer(directory), std::chrono::seconds(60));
+    ASSERT_NE(ending.status, -1) << "the viewer kept running";
+    ASSERT_TRUE(WIFEXITED(ending.status)) << "ended by signal " << WTERMSIG(ending.status);
+    EXPECT_EQ(WEXITSTATUS(ending.status), 1);
+    EXPECT_THAT(ending.errorLog, HasSubstr("\n# Message: " + GetParam().message + "\n"));
+    EXPECT_EQ(ending.standardError, ending.errorLog);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ViewerWithHostileFile,
+    testing::Values(
+        HostileFile{"shaderIsADirectory", [](const std::string& d) { replaceWithDirectory(d + "/shaders/sine.glsl"); },
+                    "\"shaders/sine.glsl\" is a directory, not a regular file."},
+        HostileFile{"shaderIsAFifo", [](const std::string& d) { replaceWithFifo(d + "/shaders/sine.glsl"); },
+                    "\"shaders/sine.glsl\" is a FIFO, not a regular file."},
+        HostileFile{"postProcessShaderIsAFifo",
+                    [](const std::string& d) { replaceWithFifo(d + "/shaders/fxaa_pass.glsl"); },
+                    "\"shaders/fxaa_pass.glsl\" is a FIFO, not a regular file."},
+        HostileFile{"shaderOf4GiBAnd10Bytes",
+                    [](const std::string& d) { resize(d + "/shaders/sine.glsl", (off_t(4) << 30) + 10); },
+                    "File \"shaders/sine.glsl\" holds 4294967306 bytes; files over 2147483647 bytes are not read."},
+        HostileFile{"shaderInALoopOfLinks",
+                    [](const std::string& d) {
+                        fs::remove(d + "/shaders/sine.glsl");
+                        fs::create_symlink("sine.glsl", d + "/shaders/sine.glsl");
+                    },
+                    "Could not 'stat' shader file \"shaders/sine.glsl\" to determine its size: Too many levels of "
+                    "symbolic links."},
+        HostileFile{"grassOf17Bytes", [](const std::string& d) { resize(d + "/textures/grass.tga", 17); },
+                    "Image file \"textures/grass.tga\" ends after 17 bytes, before its pixels do: it is truncated."},
+        HostileFile{"grassCutInHalf", [](const std::string& d) { resize(d + "/textures/grass.tga", 393225); },
+                    "Image file \"textures/grass.tga\" ends after 393225 bytes, before its pixels do: it is "
+                    "truncated."},
+        HostileFile{"fenceWithoutAlpha", [](const std::string& d) { writeRgbImage(d + "/textures/fence.tga"); },
+                    "Image file \"textures/fence.tga\" has no alpha channel; the fence is cut out by its alpha, so "
+                    "it must be an RGBA image."},
+        HostileFile{"fenceIsADirectory",
+                    [](const std::string& d) { replaceWithDirectory(d + "/textures/fence.tga"); },
+                    "\"textures/fence.tga\" is a directory, not a regular file."},
+        HostileFile{"fenceIsAFifo", [](const std::string& d) { replaceWithFifo(d + "/textures/fence.tga"); },
+                    "\"textures/fence.tga\" is a FIFO, not a regular file."},
+        HostileFile{"areaLookupOneByteLonger",
+                    [](const std::string& d) { resize(d + "/textures/smaa_area.raw", 179201); },
+                    "textures/smaa_area.raw holds 179201 bytes, expected 179200."},
+        HostileFile{"searchLookupOneByteShort",
+                    [](const std::string& d) { resize(d + "/textures/smaa_search.raw", 2177); },
+                    "textures/smaa_search.raw holds 2177 bytes, expected 2178."},
+        HostileFile{"searchLookupIsADirectory",
+                    [](const std::string& d) { replaceWithDirectory(d + "/textures/smaa_search.raw"); },
+                    "\"textures/smaa_search.raw\" is a directory, not a regular file."},
+        HostileFile{"areaLookupIsAFifo", [](const std::string& d) { replaceWithFifo(d + "/textures/smaa_area.raw"); },
+                    "\"textures/smaa_area.raw\" is a FIFO, not a regular file."}),
+    [](const testing::TestParamInfo<HostileFile>& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct MissingDisplay {
+    const char* name;
+    std::vector<std::string> commandLine;
+    std::vector<std::string> environment;
+    const char* glfwReason;
+};
+
+void PrintTo(const MissingDisplay& c, std::ostream* out) { *out << c.name; }
+
+class ViewerWithoutDisplay : public testing::TestWithParam<MissingDisplay> {};
+
+}  // namespace
+
+TEST_P(ViewerWithoutDisplay, givesGlfwsReasonAndHowToRunItAndExitsMinusOne)
+{
+    const std::string directory = stageViewerDirectory();
+    viewer_process::Ending ending;
+    // xvfb-run -a can lose a display number to another test's X server starting at the same moment.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ending = runToTheEnd(directory,
+                             viewer_process::startProgram(directory, GetParam().commandLine, GetParam().environment),
+                             std::chrono::seconds(60));
+        if (ending.standardError.find("Xvfb failed to start") == std::string::npos)
+            break;
+    }
+    ASSERT_NE(ending.status, -1) << "the viewer kept running";
+    ASSERT_TRUE(WIFEXITED(ending.status)) << "ended by signal " << WTERMSIG(ending.status);
+    EXPECT_EQ(WEXITSTATUS(ending.status), 255) << ending.standardError;
+    EXPECT_THAT(ending.standardError, HasSubstr(std::string(GetParam().glfwReason) + "\n"));
+    EXPECT_THAT(ending.standardError,
+                testing::EndsWith("Jaglens needs an X display whose server offers OpenGL (GLX). Without one, run it "
+                                  "on a virtual X server: xvfb-run -a ./jaglens\n"));
+    EXPECT_FALSE(ending.errorLogWritten);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, ViewerWithoutDisplay,
+    testing::Values(MissingDisplay{"noDisplay", {JAGLENS_BINARY}, {"-DISPLAY"},
+                                   "X11: The DISPLAY environment variable is missing"},
+                    MissingDisplay{"xServerWithoutGlx", {"xvfb-run", "-a", "-s", "-extension GLX", JAGLENS_BINARY},
+                                   {}, "GLX: GLX extension not found"}),
+    [](const testing::TestParamInfo<MissingDisplay>& info) { return std::string(info.param.name); });
+
+TEST(Viewer, warningsOnStandardOutputAreWrittenAtOnceAndOutliveAKilledViewer)
+{
+    const std::string directory = stageViewerDirectory();
+    // The luma shader without the sampler its owner sets: the viewer warns and runs on.
+    const std::string luma = directory + "/shaders/generate_luma.glsl";
+    std::string text = testing_support::readWholeFile(luma);
+    for (size_t at = text.find("source"); at != std::string::npos; at = text.find("source", at))
+        text.replace(at, 6, "frame");
+    testing_support::writeWholeFile(luma, text);
+
+    const pid_t pid = startViewer(directory);
+    const std::string warning =
+        "Warning: Pixelshader shaders/generate_luma.glsl: Could not find int Uniform \"source\", parameter NOT set.\n";
+    std::string output;
+    for (int attempt = 0; attempt < 600 && output.find(warning) == std::string::npos; ++attempt) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        output = testing_support::readWholeFile(directory + "/stdout.txt");
+    }
+    const bool running = waitpid(pid, nullptr, WNOHANG) == 0;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    EXPECT_TRUE(running) << "the viewer ended: " << testing_support::readWholeFile(directory + "/stderr.txt");
+    EXPECT_THAT(testing_support::readWholeFile(directory + "/stdout.txt"), HasSubstr(warning));
 }

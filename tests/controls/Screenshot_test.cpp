@@ -3,6 +3,7 @@
 #include <csignal>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -80,6 +81,15 @@ bool isScreenshotName(const std::string& name)
            std::all_of(suffix.begin() + 1, suffix.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
+// The read and draw framebuffer bindings.
+std::pair<GLint, GLint> framebufferBindings()
+{
+    GLint read = -1, draw = -1;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    return {read, draw};
+}
+
 // The text after prefix, or empty when message does not start with it.
 std::string after(const std::string& message, const std::string& prefix)
 {
@@ -100,10 +110,12 @@ protected:
 TEST_F(ScreenshotTest, TSavesWhatTheWindowShowsAsAnRgbPngNamedByLocalTime)
 {
     renderStillFrame();
+    const auto bindings = framebufferBindings();
     const time_t before = time(nullptr);
     const std::string name = captureWithT();
     const time_t after = time(nullptr);
     ASSERT_FALSE(name.empty()) << lastMessage();
+    EXPECT_EQ(framebufferBindings(), bindings);
     EXPECT_TRUE(name == "ss_" + localStamp(before) + ".png" || name == "ss_" + localStamp(after) + ".png") << name;
 
     const Png png = loadPng(name);
@@ -170,11 +182,16 @@ TEST(ScreenshotName, ASecondCaptureInTheSameSecondGetsTheNextFreeSuffix)
 {
     const char* stamp = "2024-01-31_09-05-07";
     testing_support::writeWholeFile("ss_2024-01-31_09-05-07_3.png", "earlier capture");
-    EXPECT_EQ(claimScreenshotName(stamp), "ss_2024-01-31_09-05-07.png");
-    EXPECT_EQ(claimScreenshotName(stamp), "ss_2024-01-31_09-05-07_2.png");
-    EXPECT_EQ(claimScreenshotName(stamp), "ss_2024-01-31_09-05-07_4.png");
-    EXPECT_TRUE(fileExists("ss_2024-01-31_09-05-07.png"));
-    EXPECT_TRUE(fileExists("ss_2024-01-31_09-05-07_2.png"));
+    for (const char* expected : {"ss_2024-01-31_09-05-07.png", "ss_2024-01-31_09-05-07_2.png",
+                                 "ss_2024-01-31_09-05-07_4.png"}) {
+        const ScreenshotFile file = claimScreenshotFile(stamp);
+        EXPECT_EQ(file.name, expected);
+        // The descriptor that claimed the name is the one the capture is written through.
+        ASSERT_GE(file.descriptor, 0);
+        EXPECT_EQ(write(file.descriptor, "png", 3), 3);
+        close(file.descriptor);
+        EXPECT_EQ(testing_support::readWholeFile(expected), "png");
+    }
     EXPECT_EQ(testing_support::readWholeFile("ss_2024-01-31_09-05-07_3.png"), "earlier capture");
 }
 
@@ -186,9 +203,11 @@ TEST_F(ScreenshotTest, ADirectoryWhereNoFileCanBeCreatedGetsTheNoNameMessage)
     ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
     ASSERT_EQ(chdir(gone.c_str()), 0);
     ASSERT_EQ(rmdir(gone.c_str()), 0);
+    const auto bindings = framebufferBindings();
     release(GLFW_KEY_T);
     const std::string message = lastMessage();
     ASSERT_EQ(chdir(testing_support::workingDirectory().c_str()), 0);
+    EXPECT_EQ(framebufferBindings(), bindings) << "the frame's framebuffer bindings were left changed";
 
     const std::string quoted = after(message, "Could not save screenshot: no file \"");
     const std::string ending = "\" could be created.";
@@ -199,7 +218,7 @@ TEST_F(ScreenshotTest, ADirectoryWhereNoFileCanBeCreatedGetsTheNoNameMessage)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST_F(ScreenshotTest, AFileThatCanNotBeWrittenCompletelyIsRemovedAndReported)
+TEST_F(ScreenshotTest, AFileThatCanNotBeWrittenCompletelyIsRemovedAndReportedWithTheReason)
 {
     // A file size limit stops root too; the write then comes up short.
     struct rlimit previous;
@@ -208,13 +227,18 @@ TEST_F(ScreenshotTest, AFileThatCanNotBeWrittenCompletelyIsRemovedAndReported)
     tiny.rlim_cur = 1000;
     void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
     renderStillFrame();
+    const auto bindings = framebufferBindings();
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
     release(GLFW_KEY_T);
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(framebufferBindings(), bindings);
 
     const std::string message = lastMessage();
-    const std::string name = after(message, "Could not save screenshot as ");
+    const std::string reason = ": File too large";
+    ASSERT_GT(message.size(), reason.size()) << message;
+    EXPECT_EQ(message.substr(message.size() - reason.size()), reason) << message;
+    const std::string name = after(message.substr(0, message.size() - reason.size()), "Could not save screenshot as ");
     ASSERT_TRUE(isScreenshotName(name)) << message;
     EXPECT_FALSE(fileExists(name));
 }

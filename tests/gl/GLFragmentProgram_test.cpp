@@ -1,4 +1,5 @@
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -102,6 +103,45 @@ TEST(GLFragmentProgram, compileErrorReportsTheInfoLogAfterTheFileName)
     EXPECT_EQ(failed.standardError, failed.what);
 }
 
+namespace {
+
+struct PrefixCase {
+    const char* name;
+    const char* prefix;
+};
+
+void PrintTo(const PrefixCase& c, std::ostream* out) { *out << c.name; }
+
+class CompileErrorLine : public testing::TestWithParam<PrefixCase> {};
+
+}  // namespace
+
+TEST_P(CompileErrorLine, isTheLineOfTheFileWhateverThePrefix)
+{
+    // Fifteen good lines, then a syntax error on line 16 of the file.
+    std::string file = "void main()\n{\n";
+    for (int line = 3; line <= 15; ++line)
+        file += "    gl_FragColor = vec4(0.0);\n";
+    file += "    this is not GLSL;\n}\n";
+    testing_support::writeWholeFile("shaders/error16.glsl", file);
+
+    const char* prefix = GetParam().prefix;
+    const auto failed = runFailingCheck([prefix] { GLFragmentProgram("shaders/error16.glsl", prefix); });
+    const std::string log = failed.what.substr(failed.what.find("shaders/error16.glsl\n"));
+    EXPECT_THAT(log, HasSubstr("0:16(")) << log;
+    EXPECT_THAT(log, testing::Not(testing::ContainsRegex("0:1[^6]\\("))) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefixes, CompileErrorLine,
+    testing::Values(PrefixCase{"empty", ""},
+                    PrefixCase{"frameSizeDefinesForGlsl110", "#define FRAME_WIDTH 800\n#define FRAME_HEIGHT 600\n"},
+                    PrefixCase{"versionAndFrameSizeDefinesForGlsl410",
+                               "#version 410 compatibility\n#define FRAME_WIDTH 800\n#define FRAME_HEIGHT 600\n"},
+                    PrefixCase{"glsl330", "#version 330 compatibility\n"},
+                    PrefixCase{"lastPrefixLineSharedWithTheFirstFileLine", "#define A 1\nconst float a = 1.0;"}),
+    [](const testing::TestParamInfo<PrefixCase>& info) { return std::string(info.param.name); });
+
 TEST(GLFragmentProgram, linkErrorReportsTheProgramInfoLog)
 {
     // Declared but never defined: compiles, fails only when linked.
@@ -121,7 +161,8 @@ TEST(GLFragmentProgram, missingFileFailsWithTheStatMessage)
     check_reports::expectReportEverywhere(
         failed, conditionReport("stuff", lineOfCheck("app/stuff.cpp", "stat(name, &fileStats) == 0"),
                                 "stat(name, &fileStats) == 0",
-                                "Could not 'stat' shader file \"shaders/none.glsl\" to determine its size."));
+                                "Could not 'stat' shader file \"shaders/none.glsl\" to determine its size: No such "
+                                "file or directory."));
 }
 
 TEST(GLFragmentProgram, missingUniformWarnsOnStandardOutputOnly)

@@ -1,9 +1,18 @@
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -141,24 +150,281 @@ TEST(ImageTextureSampling, texcoordOriginIsTheTopLeftPixelOfTheFile)
     EXPECT_EQ(std::vector<uint8_t>(fileBottomRight, fileBottomRight + 4), (std::vector<uint8_t>{255, 255, 255, 255}));
 }
 
-TEST(ImageTextureFailure, missingFileNamesTheFileAndTheDecoderReason)
+TEST(ImageTextureFailure, missingFileNamesTheFileAndTheSystemReason)
 {
     expectReportEverywhere(runFailingCheck([] { GLRenderTexture("textures/none.png"); }),
-                           conditionReport("GLRenderTexture",
-                                           lineOfCheck("gl/GLRenderTexture.cpp", "pixels != NULL"),
-                                           "pixels != NULL",
-                                           "Could not load image file \"textures/none.png\": can't fopen."));
+                           conditionReport("ImageFile", lineOfCheck("gl/ImageFile.cpp", "file.isOpen()"),
+                                           "file.isOpen()",
+                                           "Could not open image file \"textures/none.png\": No such file or "
+                                           "directory."));
 }
 
 TEST(ImageTextureFailure, corruptFileNamesTheFileAndTheDecoderReason)
 {
     testing_support::writeWholeFile("textures/corrupt.tga", "this is not an image at all, really");
     expectReportEverywhere(runFailingCheck([] { GLRenderTexture("textures/corrupt.tga"); }),
-                           conditionReport("GLRenderTexture",
-                                           lineOfCheck("gl/GLRenderTexture.cpp", "pixels != NULL"),
+                           conditionReport("ImageFile", lineOfCheck("gl/ImageFile.cpp", "pixels != NULL"),
                                            "pixels != NULL",
                                            "Could not load image file \"textures/corrupt.tga\": unknown image type."));
 }
+
+TEST(ImageTextureFailure, anImageLargerThanTheDriverTakesNamesTheFileAndItsSize)
+{
+    const int largest = integer(GL_MAX_TEXTURE_SIZE);
+    writeImage("textures/wide.png", FileType::png, largest + 1, 1, 4, patternPixels(largest + 1, 1, 4));
+    const std::string size = std::to_string(largest);
+    expectReportEverywhere(
+        runFailingCheck([] { GLRenderTexture("textures/wide.png"); }),
+        conditionReport("GLRenderTexture",
+                        lineOfCheck("gl/GLRenderTexture.cpp", "image.width <= largest && image.height <= largest"),
+                        "image.width <= largest && image.height <= largest",
+                        "Image file \"textures/wide.png\" is " + std::to_string(largest + 1) +
+                            " x 1 pixels; the driver's textures are at most " + size + " x " + size + "."));
+}
+
+TEST(ImageTextureFailure, whatIsNotARegularFileIsRefusedWithoutBeingRead)
+{
+    ASSERT_EQ(mkfifo("textures/pipe.tga", 0644), 0); // no writer: an ordinary open would wait for ever
+    std::filesystem::create_directory("textures/folder.tga");
+    std::filesystem::create_symlink("loop.tga", "textures/loop.tga");
+    const struct {
+        const char* file;
+        const char* condition;
+        const char* message;
+    } cases[] = {
+        {"textures/pipe.tga", "S_ISREG(status.st_mode)", "\"textures/pipe.tga\" is a FIFO, not a regular file."},
+        {"textures/folder.tga", "S_ISREG(status.st_mode)",
+         "\"textures/folder.tga\" is a directory, not a regular file."},
+        {"textures/loop.tga", "file.isOpen()",
+         "Could not open image file \"textures/loop.tga\": Too many levels of symbolic links."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string source = std::string(c.condition) == "file.isOpen()" ? "ImageFile" : "ReadOnlyFile";
+        expectReportEverywhere(
+            runFailingCheck([&] { GLRenderTexture texture(c.file); }),
+            conditionReport(source, lineOfCheck(source == "ImageFile" ? "gl/ImageFile.cpp" : "app/ReadOnlyFile.cpp",
+                                                c.condition),
+                            c.condition, c.message));
+    }
+}
+
+namespace {
+
+const int hostileWidth = 16, hostileHeight = 8;
+
+// Left half of every row one colour, right half a pattern: runs and raw
+// packets in the run-length encoded form.
+std::vector<uint8_t> hostilePixels()
+{
+    std::vector<uint8_t> pixels = patternPixels(hostileWidth, hostileHeight, 4);
+    for (int y = 0; y < hostileHeight; ++y)
+        for (int x = 0; x < hostileWidth / 2; ++x)
+            for (int c = 0; c < 4; ++c)
+                pixels[(size_t(y) * hostileWidth + size_t(x)) * 4 + size_t(c)] = uint8_t(40 * c + y);
+    return pixels;
+}
+
+enum class Base { rawTga, rleTga, png };
+
+std::string baseFile(Base base)
+{
+    const char* path = "textures/base.image";
+    const std::vector<uint8_t> pixels = hostilePixels();
+    const int rle = stbi_write_tga_with_rle;
+    stbi_write_tga_with_rle = base == Base::rleTga;
+    writeImage(path, base == Base::png ? FileType::png : FileType::tga, hostileWidth, hostileHeight, 4, pixels);
+    stbi_write_tga_with_rle = rle;
+    return testing_support::readWholeFile(path);
+}
+
+// What loading a hostile file must give.
+enum class Outcome {
+    truncated,      // refused: the file ends before its pixels do
+    headerMismatch, // refused: a TGA that holds other bytes than its header describes
+    decoderError,   // refused by stb_image itself
+    refused,        // refused, for whichever reason
+    loads,          // a texture of the base image, pixel for pixel
+    either,         // a texture, or a refusal; never a crash
+};
+
+struct HostileImage {
+    std::string name;
+    Base base;
+    std::function<void(std::string&)> mutate;
+    Outcome outcome;
+};
+
+void PrintTo(const HostileImage& c, std::ostream* out) { *out << c.name; }
+
+void setLittleEndian16(std::string& bytes, size_t at, unsigned value)
+{
+    bytes[at] = char(value & 255);
+    bytes[at + 1] = char(value >> 8);
+}
+
+std::function<void(std::string&)> truncateTo(size_t size)
+{
+    return [size](std::string& bytes) { bytes.resize(size); };
+}
+
+std::function<void(std::string&)> setByte(size_t at, unsigned value)
+{
+    return [at, value](std::string& bytes) { bytes[at] = char(value); };
+}
+
+// A PNG header field in IHDR, big-endian; stb_image does not check the chunk's CRC.
+std::function<void(std::string&)> setPngHeader32(size_t at, uint32_t value)
+{
+    return [at, value](std::string& bytes) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + size_t(i)] = char(value >> (24 - 8 * i));
+    };
+}
+
+std::vector<HostileImage> hostileImages()
+{
+    const size_t rawSize = 18 + size_t(hostileWidth) * hostileHeight * 4;
+    std::vector<HostileImage> images = {
+        {"rawTga", Base::rawTga, [](std::string&) {}, Outcome::loads},
+        {"rleTga", Base::rleTga, [](std::string&) {}, Outcome::loads},
+        {"png", Base::png, [](std::string&) {}, Outcome::loads},
+        {"tgaWithAVersion2Footer", Base::rawTga,
+         [](std::string& bytes) { bytes += std::string(8, '\0') + std::string("TRUEVISION-XFILE.", 18); },
+         Outcome::loads},
+        {"tgaOf17Bytes", Base::rawTga, truncateTo(17), Outcome::truncated},
+        {"tgaOf18Bytes", Base::rawTga, truncateTo(18), Outcome::truncated},
+        {"tgaCutToTenPercent", Base::rawTga, truncateTo(rawSize / 10), Outcome::truncated},
+        {"tgaCutInHalf", Base::rawTga, truncateTo(rawSize / 2), Outcome::truncated},
+        {"tgaShortOfOneByte", Base::rawTga, truncateTo(rawSize - 1), Outcome::truncated},
+        {"rleTgaCutInHalf", Base::rleTga, [](std::string& b) { b.resize(b.size() / 2); }, Outcome::truncated},
+        {"rleTgaShortOfOneByte", Base::rleTga, [](std::string& b) { b.pop_back(); }, Outcome::truncated},
+        {"tgaWidthDoubled", Base::rawTga, [](std::string& b) { setLittleEndian16(b, 12, 2 * hostileWidth); },
+         Outcome::truncated},
+        {"tgaWidthOneLess", Base::rawTga, [](std::string& b) { setLittleEndian16(b, 12, hostileWidth - 1); },
+         Outcome::headerMismatch},
+        {"tgaHeightHalved", Base::rawTga, [](std::string& b) { setLittleEndian16(b, 14, hostileHeight / 2); },
+         Outcome::headerMismatch},
+        {"tga24BitsPerPixelOver32", Base::rawTga, setByte(16, 24), Outcome::headerMismatch},
+        {"tga16BitsPerPixelOver32", Base::rawTga, setByte(16, 16), Outcome::headerMismatch},
+        {"tgaGreyOverRgba", Base::rawTga,
+         [](std::string& b) {
+             b[2] = 3;
+             b[16] = 8;
+         },
+         Outcome::headerMismatch},
+        {"tgaRunLengthFlagOverRawPixels", Base::rawTga, setByte(2, 10), Outcome::refused},
+        {"tgaRawFlagOverRunLengthPackets", Base::rleTga, setByte(2, 2), Outcome::truncated},
+        {"tgaImageIdLongerThanTheFileHolds", Base::rawTga, setByte(0, 5), Outcome::truncated},
+        {"tgaWithBytesBehindItsPixels", Base::rawTga, [](std::string& b) { b += std::string(64, 'x'); },
+         Outcome::headerMismatch},
+        {"tgaColourMappedWithoutAMap", Base::rawTga,
+         [](std::string& b) {
+             b[1] = 1;
+             b[2] = 1;
+         },
+         Outcome::decoderError},
+        {"emptyFile", Base::rawTga, truncateTo(0), Outcome::decoderError},
+        {"pngCutInHalf", Base::png, [](std::string& b) { b.resize(b.size() / 2); }, Outcome::decoderError},
+        {"pngCutToTenPercent", Base::png, [](std::string& b) { b.resize(b.size() / 10); }, Outcome::decoderError},
+        {"pngWidthOneMore", Base::png, setPngHeader32(16, hostileWidth + 1), Outcome::decoderError},
+        {"pngHeightDoubled", Base::png, setPngHeader32(20, 2 * hostileHeight), Outcome::decoderError},
+        {"pngGreyOverRgba", Base::png, setByte(25, 0), Outcome::decoderError},
+        {"pngSixteenBitsOverEight", Base::png, setByte(24, 16), Outcome::decoderError},
+    };
+
+    // Seeded: the same table on every run. A cut anywhere in a TGA, or in a
+    // PNG before its closing chunk (whose checksum stb_image never reads),
+    // must be refused; a changed byte may load or be refused, never crash.
+    // Positions are in thousandths of the file, so the table is made without
+    // encoding a file.
+    std::mt19937 random(20240131);
+    const Base bases[] = {Base::rawTga, Base::rleTga, Base::png};
+    const char* baseNames[] = {"RawTga", "RleTga", "Png"};
+    for (int i = 0; i < 36; ++i) {
+        const Base base = bases[random() % 3];
+        const std::string prefix = "seeded" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "_";
+        const std::string baseName = baseNames[int(base)];
+        const unsigned perMille = unsigned(random() % 1000);
+        switch (random() % 3) {
+        case 0:
+            images.push_back({prefix + "cut" + baseName + "At" + std::to_string(perMille) + "PerMille", base,
+                              [perMille, base](std::string& bytes) {
+                                  const size_t cuttable = base == Base::png ? bytes.size() - 12 : bytes.size();
+                                  bytes.resize(cuttable * perMille / 1000);
+                              },
+                              Outcome::refused});
+            break;
+        case 1: {
+            const size_t at = random() % (base == Base::png ? 33 : 18);
+            const unsigned value = unsigned(random() % 256);
+            images.push_back({prefix + "header" + baseName + "Byte" + std::to_string(at) + "Set" +
+                                  std::to_string(value),
+                              base, setByte(at, value), Outcome::either});
+            break;
+        }
+        default: {
+            const unsigned bit = 1u << (random() % 8);
+            images.push_back({prefix + "flip" + baseName + "At" + std::to_string(perMille) + "PerMilleBit" +
+                                  std::to_string(bit),
+                              base,
+                              [perMille, bit](std::string& bytes) {
+                                  const size_t at = bytes.size() * perMille / 1000;
+                                  bytes[at] = char(bytes[at] ^ bit);
+                              },
+                              Outcome::either});
+            break;
+        }
+        }
+    }
+    return images;
+}
+
+class HostileImageFile : public testing::TestWithParam<HostileImage> {};
+
+}  // namespace
+
+TEST_P(HostileImageFile, isRefusedNamingTheFileOrLoadsAsItsHeaderSays)
+{
+    const HostileImage& c = GetParam();
+    std::string bytes = baseFile(c.base);
+    c.mutate(bytes);
+    testing_support::writeWholeFile("textures/hostile.image", bytes);
+
+    std::unique_ptr<GLRenderTexture> texture;
+    std::string report;
+    testing::internal::CaptureStderr();
+    try {
+        texture = std::make_unique<GLRenderTexture>("textures/hostile.image");
+    } catch (const std::runtime_error& error) {
+        report = error.what();
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    if (texture) {
+        EXPECT_TRUE(c.outcome == Outcome::loads || c.outcome == Outcome::either) << "loaded, but must be refused";
+        if (c.outcome == Outcome::loads) {
+            EXPECT_EQ(texture->width, hostileWidth);
+            EXPECT_EQ(texture->height, hostileHeight);
+            std::vector<uint8_t> uploaded(size_t(hostileWidth) * hostileHeight * 4);
+            texture->bindTexture(0);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, uploaded.data());
+            EXPECT_EQ(uploaded, hostilePixels());
+        }
+        return;
+    }
+    EXPECT_NE(c.outcome, Outcome::loads) << report;
+    EXPECT_THAT(report, testing::HasSubstr("\"textures/hostile.image\""));
+    const char* reason = c.outcome == Outcome::truncated        ? "before its pixels do: it is truncated."
+                         : c.outcome == Outcome::headerMismatch ? ": the header does not match the pixels."
+                         : c.outcome == Outcome::decoderError   ? "Could not load image file \"textures/hostile.image\": "
+                                                                : "";
+    EXPECT_THAT(report, testing::HasSubstr(reason));
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, HostileImageFile, testing::ValuesIn(hostileImages()),
+                         [](const testing::TestParamInfo<HostileImage>& info) { return info.param.name; });
 
 TEST(RenderTexturePNG, savesTheTargetTopRowFirstAlsoForRowsNotAMultipleOfFourBytes)
 {
@@ -170,7 +436,10 @@ TEST(RenderTexturePNG, savesTheTargetTopRowFirstAlsoForRowsNotAMultipleOfFourByt
     for (size_t i = 3; i < picture.rgba.size(); i += 4)
         picture.rgba[i] = 255;
     std::unique_ptr<GLRenderTexture> target(testing_support::newTargetFromImage(picture));
-    ASSERT_TRUE(target->saveToPNG("saved.png", 3));
+    const int descriptor = open("saved.png", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_TRUE(target->saveToPNG(descriptor, 3));
+    close(descriptor);
     EXPECT_FALSE(target->bound);
 
     int width = 0, height = 0, components = 0;

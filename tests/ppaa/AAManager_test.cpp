@@ -242,7 +242,7 @@ TEST(AAManager, AMissingLookupFileEndsConstructionNamingIt)
     } cases[] = {{{areaFile, searchFile}, "textures/smaa_area.raw not found."},
                  {{areaFile}, "textures/smaa_area.raw not found."},
                  {{searchFile}, "textures/smaa_search.raw not found."}};
-    const int line = check_reports::lineOfCheck("ppaa/AAManager.cpp", "f != NULL");
+    const int line = check_reports::lineOfCheck("ppaa/AAManager.cpp", "file.isOpen()");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         FileGuard area(areaFile), search(searchFile);
@@ -251,7 +251,7 @@ TEST(AAManager, AMissingLookupFileEndsConstructionNamingIt)
         const check_reports::FailedCheck failed =
             check_reports::runFailingCheck([] { AAManager manager(64, 64); });
         check_reports::expectReportEverywhere(
-            failed, check_reports::conditionReport("AAManager", line, "f != NULL", c.message));
+            failed, check_reports::conditionReport("AAManager", line, "file.isOpen()", c.message));
     }
 }
 

@@ -21,6 +21,7 @@
 #include "Report.h"
 #include "app/Timer.h"
 #include "compare/GLManager.h"
+#include "gl/DriverCapabilities.h"
 
 namespace fs = std::filesystem;
 
@@ -49,6 +50,7 @@ static GLFWwindow* openHiddenWindow()
     // GLEW may leave an error behind on some drivers; it is not the measurement's.
     while (glGetError() != GL_NO_ERROR) {
     }
+    checkDriverCapabilities(TimerQueries::used);
     return window;
 }
 
