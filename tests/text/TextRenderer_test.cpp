@@ -148,6 +148,14 @@ std::string fileReport(const char* condition, const std::string& message)
     return conditionReport("TextRenderer", lineOfCheck(fileSource, condition), condition, message);
 }
 
+// The file-type check every data file read goes through.
+std::string notARegularFileReport(const char* type)
+{
+    const char* condition = "S_ISREG(status.st_mode)";
+    return conditionReport("ReadOnlyFile", lineOfCheck("app/ReadOnlyFile.cpp", condition), condition,
+                           std::string("\"font.ttf\" is ") + type + ", not a regular file.");
+}
+
 std::string defectReport(const std::string& defect)
 {
     return conditionReport("TextRenderer", lineOfCheck("text/FontAtlas.cpp", "defect.empty()"), "defect.empty()",
@@ -159,29 +167,27 @@ std::string defectReport(const std::string& defect)
 TEST(TextRendererFont, missingFontFileFailsNamingTheFileAndTheReason)
 {
     std::filesystem::remove("font.ttf");
-    expectReportEverywhere(firstDraw(), fileReport("descriptor >= 0", "Could not open font file \"font.ttf\": No "
+    expectReportEverywhere(firstDraw(), fileReport("file.isOpen()", "Could not open font file \"font.ttf\": No "
                                                                       "such file or directory."));
 }
 
 TEST(TextRendererFont, fontFileThatCanNotBeOpenedFailsWithTheSystemsReason)
 {
     replaceFontWith([] { return symlink("font.ttf", "font.ttf"); });
-    expectReportEverywhere(firstDraw(), fileReport("descriptor >= 0", "Could not open font file \"font.ttf\": Too "
+    expectReportEverywhere(firstDraw(), fileReport("file.isOpen()", "Could not open font file \"font.ttf\": Too "
                                                                       "many levels of symbolic links."));
 }
 
 TEST(TextRendererFont, directoryInPlaceOfTheFontFailsAsNotARegularFile)
 {
     replaceFontWith([] { return mkdir("font.ttf", 0755); });
-    expectReportEverywhere(firstDraw(), fileReport("S_ISREG(status.st_mode)",
-                                                   "Font file \"font.ttf\" is not a regular file."));
+    expectReportEverywhere(firstDraw(), notARegularFileReport("a directory"));
 }
 
 TEST(TextRendererFont, fifoInPlaceOfTheFontFailsWithoutWaitingForAWriter)
 {
     replaceFontWith([] { return mkfifo("font.ttf", 0644); });
-    expectReportEverywhere(firstDraw(), fileReport("S_ISREG(status.st_mode)",
-                                                   "Font file \"font.ttf\" is not a regular file."));
+    expectReportEverywhere(firstDraw(), notARegularFileReport("a FIFO"));
 }
 
 TEST(TextRendererFont, fileThatIsNotATrueTypeFontFailsNamingTheFile)
@@ -203,7 +209,7 @@ TEST(TextRendererFont, fontLargerThanOneMebibyteFailsNamingTheFile)
     std::string padded = realFont();
     ASSERT_LT(padded.size(), 1048576u);
     padded.resize(1048577, '\0');
-    expectReportEverywhere(firstDrawWithFont(padded), fileReport("bytesRead <= maxBytes",
+    expectReportEverywhere(firstDrawWithFont(padded), fileReport("size <= int64_t(maxBytes)",
                                                                  "Font file \"font.ttf\" is larger than 1048576 bytes."));
 }
 
