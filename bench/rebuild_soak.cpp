@@ -7,6 +7,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -68,6 +69,7 @@ void soak(const char* name, int cycle, const std::function<void(int)>& step, int
 {
     const std::vector<int> marks = sampleMarks(rebuilds, cycle);
     std::vector<Sample> samples;
+    const auto start = std::chrono::steady_clock::now();
     for (int i = 1; i <= marks.back(); ++i) {
         step(i);
         glManager->aaManager->mode = PPAAMode(i % PPAA_MODE_COUNT);
@@ -79,6 +81,9 @@ void soak(const char* name, int cycle, const std::function<void(int)>& step, int
         }
     }
 
+    const double msPerRebuild =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / marks.back();
+
     char row[256];
     for (const Sample& s : samples) {
         std::snprintf(row, sizeof(row), "| %s | %d | %.1f | %.1f | %.1f |\n", name, s.rebuilds, s.residentMiB,
@@ -89,10 +94,10 @@ void soak(const char* name, int cycle, const std::function<void(int)>& step, int
     const Sample& last = samples.back();
     const double rebuildsBetween = std::max(last.rebuilds - first.rebuilds, 1);
     const double growth = last.residentMiB - first.residentMiB;
-    std::snprintf(row, sizeof(row), "| %s | %+.1f | %s | %+.1f | %+.2f | %+.1f |\n", name, growth,
+    std::snprintf(row, sizeof(row), "| %s | %+.1f | %s | %+.1f | %+.2f | %+.1f | %.0f |\n", name, growth,
                   growth <= boundMiB ? "yes" : "NO", growth * 1024.0 / rebuildsBetween,
                   (last.heapInUseMiB - first.heapInUseMiB) * 1024.0 / rebuildsBetween,
-                  (last.heapHeldMiB - first.heapHeldMiB) * 1024.0 / rebuildsBetween);
+                  (last.heapHeldMiB - first.heapHeldMiB) * 1024.0 / rebuildsBetween, msPerRebuild);
     summary += row;
 }
 
@@ -121,7 +126,7 @@ int main(int argc, char** argv)
                 tables.c_str());
     std::printf("\n### Growth from the first sample to the last\n\n"
                 "| soak | RSS MiB | within %.0f MiB | RSS KiB/rebuild | heap in use KiB/rebuild | "
-                "heap held KiB/rebuild |\n|---|---|---|---|---|---|\n%s",
+                "heap held KiB/rebuild | ms per rebuild and frame |\n|---|---|---|---|---|---|---|\n%s",
                 boundMiB, summary.c_str());
 
     glManager = nullptr;
