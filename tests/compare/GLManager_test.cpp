@@ -131,6 +131,40 @@ TEST_F(GLManagerTest, EveryModeSurvivesRebuildsOfSampleCountAndScale)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// How many GL names of each kind are in use.
+std::vector<size_t> liveGLObjectCounts()
+{
+    std::vector<size_t> counts;
+    for (const std::vector<GLuint>& names : testing_support::liveGLObjects())
+        counts.push_back(names.size());
+    return counts;
+}
+
+TEST_F(GLManagerTest, EveryRebuildDeletesTheGLObjectsOfTheSetItReplaces)
+{
+    for (PPAAMode mode = 0; mode < PPAA_MODE_COUNT; ++mode) {
+        m.aaManager->mode = mode;
+        m.renderFrame();
+    }
+    const std::vector<size_t> before = liveGLObjectCounts();
+    ASSERT_GT(before[0], 0u);
+    const struct {
+        const char* name;
+        void (*step)();
+    } rebuilds[] = {
+        {"sample count up", incrementSampleCount}, {"scale x up", increaseScaleX},
+        {"scale y up", increaseScaleY},            {"scale y at its bound", increaseScaleY},
+        {"preset 8", [] { applyPreset(8); }},      {"preset 1", [] { applyPreset(1); }},
+    };
+    for (const auto& rebuild : rebuilds) {
+        SCOPED_TRACE(rebuild.name);
+        rebuild.step();
+        m.renderFrame();
+        EXPECT_EQ(liveGLObjectCounts(), before);
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 struct StatusCase {
     const char* name;
     float scaleX, scaleY;

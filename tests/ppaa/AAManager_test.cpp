@@ -63,21 +63,6 @@ public:
     const std::string bytes;
 };
 
-// Every GL object name in use, by kind, over a generous range of names.
-std::vector<std::vector<GLuint>> liveObjects()
-{
-    typedef GLboolean(GLAPIENTRY * IsObject)(GLuint);
-    const IsObject kinds[] = {glIsTexture, glIsFramebuffer, glIsRenderbuffer, glIsBuffer, glIsProgram, glIsShader};
-    std::vector<std::vector<GLuint>> live;
-    for (IsObject isObject : kinds) {
-        live.emplace_back();
-        for (GLuint name = 1; name < 4096; ++name)
-            if (isObject(name))
-                live.back().push_back(name);
-    }
-    return live;
-}
-
 }  // namespace
 
 TEST(AAManager, EveryModeWritesEveryTargetPixel)
@@ -116,7 +101,7 @@ TEST(AAManager, SteppingThroughAllModesCreatesAndDeletesNoGLObject)
     AAManager manager(input.width, input.height);
     std::unique_ptr<GLRenderTexture> source(testing_support::newTargetFromImage(input));
     std::unique_ptr<GLRenderTexture> target(newTarget(input.width, input.height));
-    const std::vector<std::vector<GLuint>> before = liveObjects();
+    const std::vector<std::vector<GLuint>> before = testing_support::liveGLObjects();
     ASSERT_FALSE(before[0].empty());
     for (int round = 0; round < 2; ++round)
         for (PPAAMode mode = 0; mode < PPAA_MODE_COUNT; ++mode) {
@@ -124,7 +109,7 @@ TEST(AAManager, SteppingThroughAllModesCreatesAndDeletesNoGLObject)
             testing_support::setPostProcessState(input.width, input.height);
             manager.apply(source.get(), target.get());
         }
-    EXPECT_EQ(liveObjects(), before);
+    EXPECT_EQ(testing_support::liveGLObjects(), before);
 }
 
 TEST(AAManager, HistoryIndexAlternatesOverTPXAAFramesOnly)

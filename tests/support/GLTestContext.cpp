@@ -57,6 +57,20 @@ GLRenderTexture* newTargetFromImage(const Image& image)
     return target;
 }
 
+std::vector<std::vector<GLuint>> liveGLObjects()
+{
+    typedef GLboolean(GLAPIENTRY * IsObject)(GLuint);
+    const IsObject kinds[] = {glIsTexture, glIsFramebuffer, glIsRenderbuffer, glIsBuffer, glIsProgram, glIsShader};
+    std::vector<std::vector<GLuint>> live;
+    for (IsObject isObject : kinds) {
+        live.emplace_back();
+        for (GLuint name = 1; name < 4096; ++name)
+            if (isObject(name))
+                live.back().push_back(name);
+    }
+    return live;
+}
+
 std::string readWholeFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -47,6 +47,10 @@ GLRenderTexture* newTargetFromImage(const Image& image);
 // orthographic [-1, 1]^2, ...), from the post-process code itself.
 using ::setPostProcessState;
 
+// Every GL object name in use, by kind (textures, framebuffers, renderbuffers,
+// buffers, programs, shaders), over a generous range of names.
+std::vector<std::vector<GLuint>> liveGLObjects();
+
 std::string readWholeFile(const std::string& path);
 void writeWholeFile(const std::string& path, const std::string& bytes);
 
