@@ -78,6 +78,35 @@ std::vector<ReportTable> reportTables(const std::vector<ConfigurationResult>& re
     return {pooled, perCell, cells};
 }
 
+std::vector<ReportTable> sceneMatrices(const std::vector<ConfigurationResult>& results, const Options& options)
+{
+    auto matrix = [&](const char* caption, double (*value)(const CellFigures&)) {
+        ReportTable table;
+        table.caption = caption;
+        table.header = {"configuration"};
+        table.numeric = {false};
+        for (int scene : options.scenes) {
+            table.header.push_back(sceneCells[scene].name);
+            table.numeric.push_back(true);
+        }
+        table.header.push_back("all");
+        table.numeric.push_back(true);
+        table.lowestIsBest = true;
+        for (const ConfigurationResult& result : results) {
+            std::vector<std::string> row = {result.name};
+            for (int scene : options.scenes)
+                row.push_back(number(value(result.cells[size_t(scene)]), tableDecimals));
+            row.push_back(number(value(result.all), tableDecimals));
+            table.rows.push_back(row);
+        }
+        return table;
+    };
+    return {matrix("Edge MAE per scene cell (lowest in bold)",
+                   [](const CellFigures& figures) { return figures.edgeError.meanAbsolute(); }),
+            matrix("Flicker per scene cell (lowest in bold)",
+                   [](const CellFigures& figures) { return figures.flicker.meanAbsolute(); })};
+}
+
 static void printMarkdownTable(std::ostream& out, const ReportTable& table)
 {
     out << "|";

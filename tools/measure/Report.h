@@ -23,6 +23,7 @@ struct ReportTable {
     std::vector<std::string> header;
     std::vector<bool> numeric;  // per column: right-aligned
     std::vector<std::vector<std::string>> rows;
+    bool lowestIsBest = false;  // every numeric column: the lowest value is the best one
 };
 
 // "Animation time 40, flicker over 16 frames 0.1667 apart, cost the median of 101 frames."
@@ -31,6 +32,10 @@ std::string measuringConditions(const Options& options);
 // The configurations pooled over the measured cells, each configuration per
 // cell, and the cells themselves.
 std::vector<ReportTable> reportTables(const std::vector<ConfigurationResult>& results, const Options& options);
+
+// One figure of every configuration (rows) in every measured cell (columns):
+// edge MAE and flicker, the figures a reader compares first.
+std::vector<ReportTable> sceneMatrices(const std::vector<ConfigurationResult>& results, const Options& options);
 
 std::string markdownReport(const std::vector<ConfigurationResult>& results, const Options& options,
                            const RunInfo& run);

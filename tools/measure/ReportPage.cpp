@@ -1,6 +1,9 @@
 #include "ReportPage.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -45,12 +48,17 @@ body { font-family: "DejaVu Sans", Verdana, sans-serif; margin: 24px auto; max-w
 h1 { font-size: 26px; margin-bottom: 4px; }
 h2 { font-size: 20px; margin-top: 36px; border-bottom: 1px solid #ccc; }
 img { max-width: 100%; height: auto; border: 1px solid #bbb; background: #282828; }
-img.pixels { image-rendering: pixelated; }
+/* Crops and intermediates at their own size, pixel for pixel: a scaled one would hide or invent aliasing. */
+div.pixels { overflow-x: auto; }
+div.pixels img { max-width: none; }
 table { border-collapse: collapse; margin: 8px 0 20px; font-size: 14px; }
 caption { text-align: left; font-weight: bold; padding: 4px 0; }
 th, td { border: 1px solid #ccc; padding: 2px 8px; }
 th { background: #eee; }
 td.number { text-align: right; font-variant-numeric: tabular-nums; }
+td.best { font-weight: bold; }
+details { margin-bottom: 20px; }
+summary { cursor: pointer; font-weight: bold; }
 tbody tr:nth-child(even) { background: #f2f2f2; }
 #picture-check { padding: 6px 10px; border-radius: 4px; background: #e8f3e8; display: inline-block; }
 #picture-check.missing { background: #fbe3e3; color: #900; font-weight: bold; }
@@ -82,14 +90,26 @@ window.addEventListener('load', function () {
 
 void writeTable(std::ostream& page, const ReportTable& table)
 {
+    // The lowest value of each numeric column, where lowest is best.
+    std::vector<double> lowest(table.header.size(), HUGE_VAL);
+    if (table.lowestIsBest)
+        for (const std::vector<std::string>& row : table.rows)
+            for (size_t column = 0; column < row.size(); ++column)
+                if (table.numeric[column])
+                    lowest[column] = std::min(lowest[column], std::strtod(row[column].c_str(), nullptr));
+
     page << "<table>\n<caption>" << escaped(table.caption) << "</caption>\n<thead><tr>";
     for (const std::string& heading : table.header)
         page << "<th>" << escaped(heading) << "</th>";
     page << "</tr></thead>\n<tbody>\n";
     for (const std::vector<std::string>& row : table.rows) {
         page << "<tr>";
-        for (size_t column = 0; column < row.size(); ++column)
-            page << (table.numeric[column] ? "<td class=\"number\">" : "<td>") << escaped(row[column]) << "</td>";
+        for (size_t column = 0; column < row.size(); ++column) {
+            const bool best = table.lowestIsBest && table.numeric[column] &&
+                              std::strtod(row[column].c_str(), nullptr) == lowest[column];
+            page << (!table.numeric[column] ? "<td>" : best ? "<td class=\"number best\">" : "<td class=\"number\">")
+                 << escaped(row[column]) << "</td>";
+        }
         page << "</tr>\n";
     }
     page << "</tbody>\n</table>\n";
@@ -130,10 +150,15 @@ std::string reportPage(const PageContent& content, const OutputPaths& paths)
             "decimals.</p>\n";
     for (const ReportTable& table : content.tables)
         writeTable(page, table);
+    for (const ReportTable& table : content.details) {
+        page << "<details>\n<summary>" << escaped(table.caption) << "</summary>\n";
+        writeTable(page, table);
+        page << "</details>\n";
+    }
 
     page << "<h2 id=\"contact-sheet\">Contact sheet</h2>\n<p class=\"note\">" << escaped(content.cropNote)
-         << "</p>\n<img class=\"pixels\" id=\"contact-sheet-image\" src=\"" << link(paths.sheet, paths)
-         << "\" alt=\"Crops of every configuration beside the reference\">\n";
+         << "</p>\n<div class=\"pixels\"><img id=\"contact-sheet-image\" src=\"" << link(paths.sheet, paths)
+         << "\" alt=\"Crops of every configuration beside the reference\"></div>\n";
 
     page << "<h2 id=\"intermediates\">Intermediate images</h2>\n";
     if (content.intermediates.empty())
@@ -150,9 +175,8 @@ std::string reportPage(const PageContent& content, const OutputPaths& paths)
         for (const ChannelPanel& panel : image.panels)
             page << "<li>" << panel.channel << ": " << escaped(panel.meaning)
                  << formatString(" &ndash; largest %.3f", panel.largest) << "</li>\n";
-        page << "</ul></figcaption>\n<a href=\"" << link(image.file, paths) << "\"><img class=\"pixels\" src=\""
-             << link(image.file, paths) << "\" alt=\"" << escaped(image.configuration + " " + image.name)
-             << "\"></a>\n</figure>\n";
+        page << "</ul></figcaption>\n<div class=\"pixels\"><img src=\"" << link(image.file, paths) << "\" alt=\""
+             << escaped(image.configuration + " " + image.name) << "\"></div>\n</figure>\n";
     }
 
     page << "<script>" << pictureCheck << "</script>\n</body>\n</html>\n";

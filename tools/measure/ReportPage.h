@@ -15,7 +15,8 @@ struct PageContent {
     RunInfo run;
     std::string conditions;  // measuringConditions()
     std::string cropNote;    // how the contact sheet was cut
-    std::vector<ReportTable> tables;
+    std::vector<ReportTable> tables;   // shown
+    std::vector<ReportTable> details;  // folded away until opened
     std::vector<IntermediateImage> intermediates;
 };
 

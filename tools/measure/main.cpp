@@ -98,7 +98,14 @@ static void writeReport(const OutputPaths& paths, const ReferenceSequence& refer
                                  "the most edge pixels. Every configuration's crop stands beside the reference's, "
                                  "with its edge MAE inside the crop under it.",
                                  options.cropSize, options.zoom);
-    page.tables = reportTables(results, options);
+    // The page shows the pooled figures and the per-cell ones as matrices,
+    // the long per-cell table folded.
+    const std::vector<ReportTable> tables = reportTables(results, options);
+    page.tables = {tables[0]};
+    for (const ReportTable& matrix : sceneMatrices(results, options))
+        page.tables.push_back(matrix);
+    page.tables.push_back(tables[2]);
+    page.details = {tables[1]};
     for (const ConfigurationResult& result : results)
         for (const IntermediateImage& image : writeIntermediates(result.intermediates, result.name, paths.intermediates))
             page.intermediates.push_back(image);
