@@ -33,7 +33,8 @@ RGBAImage RGBAImage::readFramebuffer(GLuint framebuffer, int width, int height)
 
 RGBAImage RGBAImage::readBack(const GLRenderTexture& target)
 {
-    RUNTIME_ASSERT(target.samples == 1, "A " << target.samples << "-sample target can't be read back; resolve it first");
+    RUNTIME_ASSERT(target.samples == 1,
+                   "A " << target.samples << "-sample target can't be read back; resolve it first");
     return readFramebuffer(target.framebuffer, target.width, target.height);
 }
 

@@ -22,18 +22,6 @@ using testing_support::Image;
 
 namespace {
 
-std::string run(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char chunk[256];
-        while (size_t n = fread(chunk, 1, sizeof(chunk), pipe))
-            output.append(chunk, n);
-        pclose(pipe);
-    }
-    return output;
-}
-
 // The picture in the file; an empty one (width 0) while the file is missing or not yet whole.
 Image loadPicture(const std::string& path)
 {
@@ -110,7 +98,8 @@ protected:
     // A command against the viewer's display; none may hang the test.
     std::string x(const std::string& command, int timeoutSeconds = 20) const
     {
-        return run(display + " timeout " + std::to_string(timeoutSeconds) + " sh -c \"" + command + "\"");
+        return testing_support::commandOutput(display + " timeout " + std::to_string(timeoutSeconds) + " sh -c \"" +
+                                              command + "\"");
     }
 
     bool viewerRunning() const

@@ -182,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RGBAImageFailedSave,
                          testing::Values(FailedSave{"fullDisk", "/dev/full", "No space left on device", 0},
                                          FailedSave{"fileSizeLimit", "limited.png", "File too large", 1000},
                                          FailedSave{"directory", "a-directory", "Is a directory", 0},
-                                         FailedSave{"missingDirectory", "absent/x.png", "No such file or directory", 0}),
+                                         FailedSave{"missingDirectory", "absent/x.png",
+                                                    "No such file or directory", 0}),
                          [](const testing::TestParamInfo<FailedSave>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -42,6 +42,18 @@ std::string readWholeFile(const std::string& path)
     return bytes.str();
 }
 
+std::string commandOutput(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char chunk[4096];
+        while (size_t count = fread(chunk, 1, sizeof(chunk), pipe))
+            output.append(chunk, count);
+        pclose(pipe);
+    }
+    return output;
+}
+
 void writeWholeFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

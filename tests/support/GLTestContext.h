@@ -50,6 +50,8 @@ GLRenderTexture* newTargetFromImage(const Image& image);
 using ::setPostProcessState;
 
 std::string readWholeFile(const std::string& path);
+// What a shell command printed on standard output.
+std::string commandOutput(const std::string& command);
 void writeWholeFile(const std::string& path, const std::string& bytes);
 
 }  // namespace testing_support

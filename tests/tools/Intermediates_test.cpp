@@ -43,7 +43,9 @@ TEST(Intermediates, eachChannelIsStretchedToItsLargestValueOnAPanelOfItsOwn)
     RGBAImage picture;
     std::string reason;
     ASSERT_TRUE(picture.load(info.file, reason)) << reason;
-    auto panelPixel = [&](int panel, int x, int y) { return picture.at(info.panels[size_t(panel)].x + x, info.panels[size_t(panel)].y + y); };
+    auto panelPixel = [&](int panel, int x, int y) {
+        return picture.at(info.panels[size_t(panel)].x + x, info.panels[size_t(panel)].y + y);
+    };
     const Colour top = rampColour(1.0);
     // The largest value of each channel reaches the top of the ramp...
     EXPECT_EQ(panelPixel(0, 3, 4)[0], top.r);

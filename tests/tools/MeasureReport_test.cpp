@@ -44,14 +44,7 @@ std::string browse(const std::string& page, const std::string& mode)
                                 "--disable-background-networking --disable-component-update --disable-sync "
                                 "--user-data-dir='" + profile + "'" + (geteuid() == 0 ? " --no-sandbox" : "") +
                                 " --window-size=1300,4000 " + mode + " 'file://" + page + "' 2> chromium-errors.txt";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char chunk[4096];
-        while (size_t count = fread(chunk, 1, sizeof(chunk), pipe))
-            output.append(chunk, count);
-        pclose(pipe);
-    }
-    return output;
+    return testing_support::commandOutput(command);
 }
 
 // The text the page's picture check left in its paragraph.

@@ -253,7 +253,8 @@ TEST_P(MeasureBadArguments, ExitWithTwoNamingTheArgumentBeforeTheUsage)
 INSTANTIATE_TEST_SUITE_P(
     Cases, MeasureBadArguments,
     testing::Values(
-        BadArguments{"frameCountOutOfRange", "--frames 1", "bad value \"1\" for --frames: a whole number from 2 to 1000"},
+        BadArguments{"frameCountOutOfRange", "--frames 1",
+                     "bad value \"1\" for --frames: a whole number from 2 to 1000"},
         BadArguments{"lastOptionWithoutValue", "--zoom 2 --frames", "--frames needs a value"},
         BadArguments{"optionInPlaceOfValue", "--csv --sheet x.png", "--csv needs a value"},
         BadArguments{"wordsForANumber", "--timing-frames many",
@@ -290,7 +291,8 @@ class MeasureUnwritableOutput : public testing::TestWithParam<UnwritableOutput> 
 // Found before anything is measured: no reference frame is rendered.
 TEST_P(MeasureUnwritableOutput, FailsBeforeMeasuringNamingThePathAndTheReason)
 {
-    ASSERT_EQ(std::system((std::string("cd '") + testing_support::workingDirectory() + "' && " + GetParam().prepare).c_str()), 0);
+    const std::string prepare = "cd '" + testing_support::workingDirectory() + "' && " + GetParam().prepare;
+    ASSERT_EQ(std::system(prepare.c_str()), 0);
     const ToolRun run = runQuickMeasurement("none", GetParam().arguments);
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.err, HasSubstr("Runtime assertion failed"));

@@ -182,9 +182,8 @@ void writeChart(const std::string& chartPath, const std::string& scriptPath,
     const fs::path directory = fs::path(scriptPath).parent_path();
     RUNTIME_ASSERT(fs::path(chartPath).parent_path() == directory, "The chart and its script belong together");
     std::string reason;
-    RUNTIME_ASSERT(writeOutputFile(scriptPath, chartScript(fs::path(chartPath).filename().string(), results, options, run),
-                                   reason),
-                   "Could not write " << scriptPath << ": " << reason);
+    const std::string script = chartScript(fs::path(chartPath).filename().string(), results, options, run);
+    RUNTIME_ASSERT(writeOutputFile(scriptPath, script, reason), "Could not write " << scriptPath << ": " << reason);
 
     std::fflush(stdout);
     const pid_t child = fork();

@@ -121,17 +121,19 @@ void writeContactSheet(const std::string& path, const ReferenceSequence& referen
     for (size_t column = 0; column < columns; ++column) {
         pasteFromTop(sheet, sceneName(column), columnLeft[column] + (columnWidth[column] - sceneName(column).width) / 2,
                      margin + stampHeight);
-        pasteFromTop(sheet, configurationLabel, tileLeft(column, 0, configurationLabel.width), margin + 2 * stampHeight);
-        pasteFromTop(sheet, referenceLabel, tileLeft(column, 1, referenceLabel.width), margin + 2 * stampHeight);
+        const int labelTop = margin + 2 * stampHeight;
+        pasteFromTop(sheet, configurationLabel, tileLeft(column, 0, configurationLabel.width), labelTop);
+        pasteFromTop(sheet, referenceLabel, tileLeft(column, 1, referenceLabel.width), labelTop);
     }
     for (size_t row = 0; row < results.size(); ++row) {
         const int top = margin + headerHeight + int(row) * rowHeight;
         pasteFromTop(sheet, rowName(row), margin, top + std::max(0, (tile - stampHeight) / 2));
         for (size_t column = 0; column < columns; ++column) {
-            pasteFromTop(sheet, cutOut(results[row].measuredFrame, cropX[column], cropY[column], crop, crop, options.zoom),
-                         tileLeft(column, 0, tile), top);
-            pasteFromTop(sheet, cutOut(referenceFrame, cropX[column], cropY[column], crop, crop, options.zoom),
-                         tileLeft(column, 1, tile), top);
+            auto cropOf = [&](const RGBAImage& picture) {
+                return cutOut(picture, cropX[column], cropY[column], crop, crop, options.zoom);
+            };
+            pasteFromTop(sheet, cropOf(results[row].measuredFrame), tileLeft(column, 0, tile), top);
+            pasteFromTop(sheet, cropOf(referenceFrame), tileLeft(column, 1, tile), top);
             pasteFromTop(sheet, error(row, column), tileLeft(column, 0, tile), top + tile);
         }
     }

@@ -132,14 +132,16 @@ const std::vector<ValueOption>& valueOptions()
          parseConfigurations},
         {"scenes", "A,B,...", "scene cells to measure (default: all)", parseScenes},
         {"time", "T", "animation time of the measured frame (default 40)", parseTime},
-        {"frames", "N", "frames in the flicker sequence, 2 to 1000 (default 16)", wholeNumber(&Options::frames, 2, 1000)},
+        {"frames", "N", "frames in the flicker sequence, 2 to 1000 (default 16)",
+         wholeNumber(&Options::frames, 2, 1000)},
         {"timing-frames", "N", "frames timed for the median cost, 1 to 10000 (default 101)",
          wholeNumber(&Options::timingFrames, 1, 10000)},
         {"csv", "FILE", "figures as CSV (default OUT/measure.csv)", path(&Options::csvPath)},
         {"sheet", "FILE", "contact sheet PNG (default OUT/contact-sheet.png)", path(&Options::sheetPath)},
         {"intermediates", "DIR", "the chains' intermediate images (default OUT/intermediates)",
          path(&Options::intermediatesDirectory)},
-        {"crop", "N", "contact-sheet crop size in pixels, 8 to 200 (default 80)", wholeNumber(&Options::cropSize, 8, 200)},
+        {"crop", "N", "contact-sheet crop size in pixels, 8 to 200 (default 80)",
+         wholeNumber(&Options::cropSize, 8, 200)},
         {"zoom", "N", "contact-sheet magnification, 1 to 8 (default 2)", wholeNumber(&Options::zoom, 1, 8)},
     };
     return table;

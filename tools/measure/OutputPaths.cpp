@@ -80,7 +80,8 @@ void prepareOutputs(const OutputPaths& paths)
 {
     createDirectory(paths.directory);
     createDirectory(paths.intermediates);
-    for (const std::string* file : {&paths.table, &paths.csv, &paths.chart, &paths.chartScript, &paths.sheet, &paths.page})
+    for (const std::string* file :
+         {&paths.table, &paths.csv, &paths.chart, &paths.chartScript, &paths.sheet, &paths.page})
         checkWritable(*file);
     checkWritable((fs::path(paths.intermediates) / ".jaglens-measure-check").string());
 }

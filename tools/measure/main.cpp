@@ -106,9 +106,11 @@ static void writeReport(const OutputPaths& paths, const ReferenceSequence& refer
         page.tables.push_back(matrix);
     page.tables.push_back(tables[2]);
     page.details = {tables[1]};
-    for (const ConfigurationResult& result : results)
-        for (const IntermediateImage& image : writeIntermediates(result.intermediates, result.name, paths.intermediates))
-            page.intermediates.push_back(image);
+    for (const ConfigurationResult& result : results) {
+        const std::vector<IntermediateImage> images =
+            writeIntermediates(result.intermediates, result.name, paths.intermediates);
+        page.intermediates.insert(page.intermediates.end(), images.begin(), images.end());
+    }
     writeChart(paths.chart, paths.chartScript, results, options, run);
     writeText(paths.page, reportPage(page, paths));
 }
@@ -138,7 +140,7 @@ static int run(const Options& options, const OutputPaths& paths)
     const ReferenceSequence reference = renderReference(*glManager, options);
     std::vector<ConfigurationResult> results;
     for (size_t i = 0; i < options.configurations.size(); ++i) {
-        const std::string progress = "[" + std::to_string(i + 1) + "/" + std::to_string(options.configurations.size()) + "]";
+        const std::string progress = formatString("[%zu/%zu]", i + 1, options.configurations.size());
         results.push_back(measureConfiguration(*glManager, *options.configurations[i], reference, options, progress));
     }
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
