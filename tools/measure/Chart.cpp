@@ -109,7 +109,9 @@ std::string chartScript(const std::string& chartFile, const std::vector<Configur
            << quoted("Edge error against cost: lower left is better and cheaper (jaglens-measure " + run.version +
                      ", " + run.renderer + ", " + run.date + ")")
            << "\nset grid\nset xrange [0:*]\nset yrange [0:*]\nset ylabel 'edge MAE (levels)'\n"
-              "set lmargin 10\nset rmargin 3\n\n";
+              "set lmargin 10\nset rmargin 3\n"
+              // Room above and right of the largest values, so that no point sits on the border.
+              "set offsets 0, graph 0.06, graph 0.06, 0\n\n";
 
     // The key: one entry per symbol, naming the configurations that share it.
     std::vector<PointStyle> styles;
