@@ -5,9 +5,7 @@
 // Helpers read framebuffers back into images.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>

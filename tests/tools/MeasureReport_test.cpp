@@ -38,8 +38,8 @@ std::string browse(const std::string& page, const std::string& mode)
 {
     const std::string browser = chromium();
     EXPECT_FALSE(browser.empty()) << "chromium is not installed (scripts/install-deps.sh installs it)";
-    const std::string profile = testing_support::workingDirectory() + "/chromium-profile-" +
-                                std::to_string(std::rand());
+    static int runs = 0;
+    const std::string profile = testing_support::workingDirectory() + "/chromium-profile-" + std::to_string(++runs);
     const std::string command = "timeout 120 '" + browser + "' --headless --disable-gpu --disable-quic --no-first-run "
                                 "--disable-background-networking --disable-component-update --disable-sync "
                                 "--user-data-dir='" + profile + "'" + (geteuid() == 0 ? " --no-sandbox" : "") +

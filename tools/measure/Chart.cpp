@@ -35,15 +35,20 @@ struct PointStyle {
     }
 };
 
-PointStyle pointStyle(const ConfigurationResult& result)
+// gnuplot point types: 7 circle, 5 square, 13 diamond, 9 triangle, 11 inverted triangle.
+int samplingPointType(const ConfigurationResult& result)
 {
     const bool supersampled = result.scale > 1.0f, multisampled = result.sampleCount > 1;
-    const int pointType = supersampled && multisampled ? 11          // triangle down
-                          : supersampled               ? 9           // triangle
-                          : multisampled && result.sampleShading > 0.0f ? 13  // diamond
-                          : multisampled               ? 5           // square
-                                                       : 7;          // circle
-    return {modeColours[result.mode], pointType};
+    if (supersampled)
+        return multisampled ? 11 : 9;
+    if (multisampled)
+        return result.sampleShading > 0.0f ? 13 : 5;
+    return 7;
+}
+
+PointStyle pointStyle(const ConfigurationResult& result)
+{
+    return {modeColours[result.mode], samplingPointType(result)};
 }
 
 const char* const styleNotes[2] = {
@@ -51,7 +56,8 @@ const char* const styleNotes[2] = {
     "Symbol: sampling (circle one sample, square MSAA, diamond SGSSAA, triangle OGSSAA, inverted triangle OGSSAA "
     "with MSAA)"};
 
-// gnuplot's single-quoted strings end at a quote; the tool's names carry none.
+// gnuplot's single-quoted strings end at a quote, so none may be in the text
+// (the driver's renderer string is not ours to trust).
 std::string quoted(std::string text)
 {
     text.erase(std::remove(text.begin(), text.end(), '\''), text.end());
@@ -80,6 +86,39 @@ void plotPanel(std::ostream& script, const std::vector<ConfigurationResult>& res
                                i, i, costColumn, errorColumn, style.pointType, style.colour);
     }
     script << "\n";
+}
+
+// The key over the whole width: one entry per symbol, naming the
+// configurations that share it, and what colours and symbols stand for.
+void writeKey(std::ostream& script, const std::vector<ConfigurationResult>& results, int chartHeight)
+{
+    std::vector<PointStyle> styles;
+    std::vector<std::string> names;
+    for (const ConfigurationResult& result : results) {
+        const PointStyle style = pointStyle(result);
+        const size_t entry = size_t(std::find(styles.begin(), styles.end(), style) - styles.begin());
+        if (entry == styles.size()) {
+            styles.push_back(style);
+            names.push_back(result.name);
+        } else {
+            names[entry] += ", " + result.name;
+        }
+    }
+    script << "# The key\n";
+    placePanel(script, 0, titleHeight, chartWidth, keyHeight, chartHeight);
+    script << "unset border\nunset tics\nunset xlabel\nunset ylabel\nunset grid\nset xrange [0:1]\nset yrange [0:1]\n"
+           << "set key center top horizontal maxrows 3 width 2 samplen 1 font 'DejaVu Sans,11'\n";
+    for (int line = 0; line < 2; ++line)
+        script << "set label " << line + 1 << " " << quoted(styleNotes[line]) << " at screen 0.5, screen "
+               << formatString("%.5f", 1.0 - double(titleHeight + keyHeight - 34 + 16 * line) / chartHeight)
+               << " center\n";
+    script << "plot ";
+    for (size_t i = 0; i < styles.size(); ++i)
+        script << (i ? ", \\\n     " : "")
+               << formatString("NaN with points pt %d ps 1.6 lc rgb '%s' title %s", styles[i].pointType,
+                               styles[i].colour, quoted(names[i]).c_str());
+    script << "\nunset key\nunset label\nset border\nset tics\nset grid\nset xrange [0:*]\nset yrange [0:*]\n"
+              "set ylabel 'edge MAE (levels)'\n\n";
 }
 
 std::string chartScript(const std::string& chartFile, const std::vector<ConfigurationResult>& results,
@@ -113,34 +152,7 @@ std::string chartScript(const std::string& chartFile, const std::vector<Configur
               // Room above and right of the largest values, so that no point sits on the border.
               "set offsets 0, graph 0.06, graph 0.06, 0\n\n";
 
-    // The key: one entry per symbol, naming the configurations that share it.
-    std::vector<PointStyle> styles;
-    std::vector<std::string> names;
-    for (const ConfigurationResult& result : results) {
-        const PointStyle style = pointStyle(result);
-        const size_t entry = size_t(std::find(styles.begin(), styles.end(), style) - styles.begin());
-        if (entry == styles.size()) {
-            styles.push_back(style);
-            names.push_back(result.name);
-        } else {
-            names[entry] += ", " + result.name;
-        }
-    }
-    script << "# The key\n";
-    placePanel(script, 0, titleHeight, chartWidth, keyHeight, chartHeight);
-    script << "unset border\nunset tics\nunset xlabel\nunset ylabel\nunset grid\nset xrange [0:1]\nset yrange [0:1]\n"
-           << "set key center top horizontal maxrows 3 width 2 samplen 1 font 'DejaVu Sans,11'\n";
-    for (int line = 0; line < 2; ++line)
-        script << "set label " << line + 1 << " " << quoted(styleNotes[line]) << " at screen 0.5, screen "
-               << formatString("%.5f", 1.0 - double(titleHeight + keyHeight - 34 + 16 * line) / chartHeight)
-               << " center\n";
-    script << "plot ";
-    for (size_t i = 0; i < styles.size(); ++i)
-        script << (i ? ", \\\n     " : "")
-               << formatString("NaN with points pt %d ps 1.6 lc rgb '%s' title %s", styles[i].pointType,
-                               styles[i].colour, quoted(names[i]).c_str());
-    script << "\nunset key\nunset label\nset border\nset tics\nset grid\nset xrange [0:*]\nset yrange [0:*]\n"
-              "set ylabel 'edge MAE (levels)'\n\n";
+    writeKey(script, results, chartHeight);
 
     script << "# All measured cells pooled\n";
     for (int cost = 0; cost < 2; ++cost) {
