@@ -12,8 +12,7 @@ namespace fs = std::filesystem;
 
 namespace measure_test {
 
-// The tool is built beside the viewer, in the build tree's tools/.
-static std::string measureBinary()
+std::string measureBinary()
 {
     return (fs::path(JAGLENS_BINARY).parent_path() / "tools" / "jaglens-measure").string();
 }

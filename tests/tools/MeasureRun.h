@@ -12,6 +12,9 @@ struct ToolRun {
     std::string err;
 };
 
+// The built tool, beside the viewer in the build tree's tools/.
+std::string measureBinary();
+
 // Runs the tool with the arguments (shell words). `wrapper` goes before the
 // binary, e.g. "prlimit --fsize=65536".
 ToolRun runMeasure(const std::string& arguments, const std::string& wrapper = "");

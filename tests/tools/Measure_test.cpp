@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -313,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "Could not create the output directory "}),
     [](const testing::TestParamInfo<UnwritableOutput>& info) { return std::string(info.param.name); });
 
-TEST(Measure, FullDiskEndsWithOneAndTheReasonAndNoSuccessMessage)
+TEST(Measure, FullDiskOrFullStandardOutputEndsWithOneAndTheReasonAndNoSuccessMessage)
 {
     const ToolRun run = runQuickMeasurement("none", "--scenes geometry3d --out report --csv /dev/full");
     EXPECT_EQ(run.status, 1);
@@ -323,6 +324,17 @@ TEST(Measure, FullDiskEndsWithOneAndTheReasonAndNoSuccessMessage)
     struct stat device;
     ASSERT_EQ(stat("/dev/full", &device), 0);
     EXPECT_TRUE(S_ISCHR(device.st_mode)) << "a failed write must not remove what is not a regular file";
+
+    // The table on a full standard output.
+    const std::string command = "'" + measure_test::measureBinary() + "' --run-dir '" +
+                                testing_support::workingDirectory() +
+                                "' --configs none --scenes geometry3d --frames 2 --timing-frames 1 --out report"
+                                " > /dev/full 2> table-errors.txt";
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << "status " << raw;
+    const std::string errors = testing_support::readWholeFile("table-errors.txt");
+    EXPECT_THAT(errors, HasSubstr("Could not write the table to standard output: No space left on device"));
+    EXPECT_THAT(errors, Not(HasSubstr("wrote")));
 }
 
 // A file size limit stands in for a disk that fills during the run: the

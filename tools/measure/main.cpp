@@ -8,8 +8,10 @@
 // standard error. Bad arguments exit with 2, a failed runtime check with 1
 // after its report (error.log in the run directory and standard error).
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <stdexcept>
@@ -147,8 +149,8 @@ static int run(const Options& options, const OutputPaths& paths)
 
     writeReport(paths, reference, results, options, run);
     restoreStandardOutput(table);
-    std::cout << markdownReport(results, options, run);
-    std::cout.flush();
+    std::cout << markdownReport(results, options, run) << std::flush;
+    RUNTIME_ASSERT(std::cout.good(), "Could not write the table to standard output: " << std::strerror(errno));
     std::cerr << formatString("jaglens-measure: measured in %.1f s, wrote ", run.seconds) << paths.page << "\n";
 
     delete glManager;
