@@ -31,7 +31,8 @@ Image loadPicture(const std::string& path)
 }
 
 // Pixels that differ in the bottom row of scenes, below the overlay band and
-// above the status line: rows 340 to 559 from the top of the window.
+// above the status line: rows 340 to 559 from the top of the window. -1 when
+// either picture is not a whole capture of the window.
 int sceneRowDifference(const Image& a, const Image& b)
 {
     if (a.width != 800 || a.height != 600 || b.width != 800 || b.height != 600)
