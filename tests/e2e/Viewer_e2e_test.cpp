@@ -11,53 +11,37 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <stb_image.h>
-
 #include <gmock/gmock.h>
 
 #include "support/GLTestContext.h"
 
 namespace fs = std::filesystem;
+using testing::IsEmpty;
+using testing::SizeIs;
+using testing_support::Image;
 
 namespace {
 
-std::string run(const std::string& command)
+// The picture in the file; an empty one (width 0) while the file is missing or not yet whole.
+Image loadPicture(const std::string& path)
 {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char chunk[256];
-        while (size_t n = fread(chunk, 1, sizeof(chunk), pipe))
-            output.append(chunk, n);
-        pclose(pipe);
-    }
-    return output;
+    Image picture;
+    std::string reason;
+    return picture.load(path, reason) ? picture : Image();
 }
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb; // row 0 at the top
-    const uint8_t* at(int x, int row) const { return &rgb[(size_t(row) * width + x) * 3]; }
-};
-
-Picture loadPicture(const std::string& path)
+// Pixels that differ in the bottom row of scenes, below the overlay band and
+// above the status line: rows 340 to 559 from the top of the window. -1 when
+// either picture is not a whole capture of the window.
+int sceneRowDifference(const Image& a, const Image& b)
 {
-    Picture picture;
-    int components = 0;
-    if (stbi_uc* pixels = stbi_load(path.c_str(), &picture.width, &picture.height, &components, 3)) {
-        picture.rgb.assign(pixels, pixels + size_t(picture.width) * picture.height * 3);
-        stbi_image_free(pixels);
-    }
-    return picture;
-}
-
-// Pixels that differ in the bottom row of scenes, below the overlay band and above the status line.
-int sceneRowDifference(const Picture& a, const Picture& b)
-{
+    if (a.width != 800 || a.height != 600 || b.width != 800 || b.height != 600)
+        return -1;
     int differing = 0;
-    for (int row = 340; row < 560; ++row)
+    for (int y = 600 - 560; y < 600 - 340; ++y)
         for (int x = 0; x < 800; ++x) {
-            const uint8_t* p = a.at(x, row);
-            const uint8_t* q = b.at(x, row);
+            const uint8_t* p = a.at(x, y);
+            const uint8_t* q = b.at(x, y);
             differing += p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
         }
     return differing;
@@ -70,7 +54,7 @@ protected:
     void SetUp() override
     {
         runDirectory = testing_support::workingDirectory() + "/viewer-run";
-        fs::copy(testing_support::stagedRunDirectory(), runDirectory, fs::copy_options::recursive);
+        testing_support::copyRunData(runDirectory);
         pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
@@ -115,7 +99,8 @@ protected:
     // A command against the viewer's display; none may hang the test.
     std::string x(const std::string& command, int timeoutSeconds = 20) const
     {
-        return run(display + " timeout " + std::to_string(timeoutSeconds) + " sh -c \"" + command + "\"");
+        return testing_support::commandOutput(display + " timeout " + std::to_string(timeoutSeconds) + " sh -c \"" +
+                                              command + "\"");
     }
 
     bool viewerRunning() const
@@ -127,7 +112,7 @@ protected:
     // xdotool delivers a press and a release; the viewer acts on the release.
     void type(const std::string& keys) { x("xdotool windowfocus --sync " + window + " " + keys); }
 
-    Picture capture()
+    Image capture()
     {
         const std::string path = runDirectory + "/capture.png";
         fs::remove(path);
@@ -137,10 +122,10 @@ protected:
 
     // Captures until the scene row relates to `reference` as asked, for at most 20 s:
     // a busy machine may take a while for the next frame.
-    Picture captureUntil(const Picture& reference, bool (*wanted)(int differing))
+    Image captureUntil(const Image& reference, bool (*wanted)(int differing))
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        Picture picture = capture();
+        Image picture = capture();
         while (viewerRunning() && !wanted(sceneRowDifference(reference, picture)) &&
                std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -150,12 +135,12 @@ protected:
     }
 
     // Two captures in a row with the same scene row.
-    Picture captureSteady()
+    Image captureSteady()
     {
-        Picture previous = capture();
+        Image previous = capture();
         for (int attempt = 0; attempt < 50 && viewerRunning(); ++attempt) {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            Picture next = capture();
+            Image next = capture();
             if (previous.width == 800 && next.width == 800 && sceneRowDifference(previous, next) == 0)
                 return next;
             previous = next;
@@ -187,7 +172,7 @@ bool pictureChanged(int differing) { return differing > 1000; }
 TEST_F(RunningViewer, KeysChangeTheWindowPictureAndTSavesAScreenshot)
 {
     type("key a"); // stop the animation: the picture holds still
-    const Picture still = captureSteady();
+    const Image still = captureSteady();
     ASSERT_EQ(still.width, 800);
     ASSERT_EQ(still.height, 600);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -202,18 +187,18 @@ TEST_F(RunningViewer, KeysChangeTheWindowPictureAndTSavesAScreenshot)
     type("key 3"); // 2x2 OGSSAA
     EXPECT_GT(sceneRowDifference(still, captureUntil(still, pictureChanged)), 1000);
 
-    ASSERT_TRUE(screenshots().empty());
+    ASSERT_THAT(screenshots(), IsEmpty()) << "screenshots in " << runDirectory << " before T was pressed";
     type("key t");
     // The name is claimed before the picture is written: wait for a whole file.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     std::vector<std::string> saved = screenshots();
-    Picture file;
+    Image file;
     while ((saved.size() != 1 || (file = loadPicture(runDirectory + "/" + saved[0])).width == 0) &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         saved = screenshots();
     }
-    ASSERT_EQ(saved.size(), 1u);
+    ASSERT_THAT(saved, SizeIs(1)) << "screenshots in " << runDirectory << " after one T";
     EXPECT_EQ(file.width, 800);
     EXPECT_EQ(file.height, 600);
 

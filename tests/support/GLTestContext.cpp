@@ -7,7 +7,6 @@
 #include <sstream>
 #include <unistd.h>
 
-
 namespace fs = std::filesystem;
 
 namespace testing_support {
@@ -23,28 +22,6 @@ void removeWorkingDirectory()
 {
     std::error_code ignored;
     fs::remove_all(temporaryDirectory, ignored);
-}
-
-Image readFramebuffer(GLuint framebuffer, int width, int height)
-{
-    Image image;
-    image.width = width;
-    image.height = height;
-    image.rgba.resize(size_t(width) * size_t(height) * 4);
-    GLint previous = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    glReadBuffer(framebuffer == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previous));
-    return image;
-}
-
-Image readTarget(GLRenderTexture* target)
-{
-    return readFramebuffer(target->framebuffer, target->width, target->height);
 }
 
 GLRenderTexture* newTargetFromImage(const Image& image)
@@ -79,10 +56,30 @@ std::string readWholeFile(const std::string& path)
     return bytes.str();
 }
 
+std::string commandOutput(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char chunk[4096];
+        while (size_t count = fread(chunk, 1, sizeof(chunk), pipe))
+            output.append(chunk, count);
+        pclose(pipe);
+    }
+    return output;
+}
+
 void writeWholeFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+void copyRunData(const std::string& directory)
+{
+    const fs::path run = stagedRunDirectory();
+    fs::create_directories(directory);
+    for (const char* entry : {"shaders", "textures", "font.ttf"})
+        fs::copy(run / entry, fs::path(directory) / entry, fs::copy_options::recursive);
 }
 
 void stageWorkingDirectory()
@@ -94,9 +91,7 @@ void stageWorkingDirectory()
         std::exit(2);
     }
     temporaryDirectory = made;
-    const fs::path run = stagedRunDirectory();
-    for (const char* entry : {"shaders", "textures", "font.ttf"})
-        fs::copy(run / entry, fs::path(temporaryDirectory) / entry, fs::copy_options::recursive);
+    copyRunData(temporaryDirectory);
     fs::current_path(temporaryDirectory);
 }
 

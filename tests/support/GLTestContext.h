@@ -1,32 +1,29 @@
 // Test harness: every test process runs in its own temporary working
-// directory holding the staged shaders/, textures/ and font.ttf, with a
-// hidden 800 x 600 GLFW window whose compatibility context is current
-// (Mesa llvmpipe under Xvfb). Helpers read framebuffers back into images.
+// directory holding a copy of the staged shaders/, textures/ and font.ttf
+// (nothing else a user's run left there), with a hidden 800 x 600 GLFW
+// window whose compatibility context is current (Mesa llvmpipe under Xvfb).
+// Helpers read framebuffers back into images.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
 #include "gl/GLRenderTexture.h"
+#include "gl/RGBAImage.h"
 #include "ppaa/FullscreenQuad.h"
 
 namespace testing_support {
 
-// RGBA8 pixels, row 0 at the bottom as GL delivers them.
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;
+// The program's picture type: RGBA8, row 0 at the bottom as GL delivers it.
+using Image = RGBAImage;
 
-    const uint8_t* at(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
-    uint8_t* at(int x, int y) { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
-};
-
-// Copies the staged run directory into a new temporary directory and makes it current.
+// Copies the data a run needs (shaders/, textures/, font.ttf), and nothing
+// else a user's run left there, from the staged run directory into
+// `directory`, which is created if needed.
+void copyRunData(const std::string& directory);
+// Copies the run data into a new temporary directory and makes it current.
 void stageWorkingDirectory();
 void removeWorkingDirectory();
 // Opens the hidden 800 x 600 window with a current compatibility context.
@@ -39,8 +36,11 @@ std::string stagedRunDirectory();
 std::string workingDirectory();
 
 // Reads colour attachment 0 of a framebuffer (0: the window's back buffer).
-Image readFramebuffer(GLuint framebuffer, int width, int height);
-Image readTarget(GLRenderTexture* target);
+inline Image readFramebuffer(GLuint framebuffer, int width, int height)
+{
+    return RGBAImage::readFramebuffer(framebuffer, width, height);
+}
+inline Image readTarget(GLRenderTexture* target) { return RGBAImage::readBack(*target); }
 // A single-sample RGBA8 target holding the image.
 GLRenderTexture* newTargetFromImage(const Image& image);
 // The GL state the post-process stage expects (framebuffer 0, viewport,
@@ -52,6 +52,8 @@ using ::setPostProcessState;
 std::vector<std::vector<GLuint>> liveGLObjects();
 
 std::string readWholeFile(const std::string& path);
+// What a shell command printed on standard output.
+std::string commandOutput(const std::string& command);
 void writeWholeFile(const std::string& path, const std::string& bytes);
 
 }  // namespace testing_support

@@ -1,57 +1,37 @@
-// jaglens-measure run as the program it is: a small run's table, CSV and
-// contact sheet and what their figures must say, and the two failure paths.
+// jaglens-measure run as the program it is: a small run's report directory
+// and what its figures must say, the command line, and every way its outputs
+// can fail.
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
 #include <gmock/gmock.h>
-#include <stb_image.h>
 
 #include "support/GLTestContext.h"
+#include "tools/MeasureRun.h"
 
+using measure_test::runMeasure;
+using measure_test::runQuickMeasurement;
+using measure_test::ToolRun;
 using testing::HasSubstr;
 using testing::Not;
+using testing::UnorderedElementsAreArray;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// The tool is built beside the viewer, in the build tree's tools/.
-std::string measureBinary() { return (fs::path(JAGLENS_BINARY).parent_path() / "tools" / "jaglens-measure").string(); }
-
-ToolRun runMeasure(const std::string& arguments)
-{
-    const std::string binary = measureBinary();
-    EXPECT_TRUE(fs::exists(binary)) << binary << " is not built";
-    const fs::path directory = testing_support::workingDirectory();
-    const std::string command = "'" + binary + "' " + arguments + " > '" + (directory / "stdout.txt").string() +
-                                "' 2> '" + (directory / "stderr.txt").string() + "'";
-    const int raw = std::system(command.c_str());
-    ToolRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = testing_support::readWholeFile((directory / "stdout.txt").string());
-    run.err = testing_support::readWholeFile((directory / "stderr.txt").string());
-    return run;
-}
-
-// Two configurations and the reference over a three-frame sequence: small
-// enough for a test, and every figure the checks below need.
+// Two configurations and the reference, and the chains with intermediate images.
 ToolRun runSmallMeasurement()
 {
-    return runMeasure("--run-dir '" + testing_support::workingDirectory() +
-                      "' --configs p1-none,p8-best,reference --frames 3 --timing-frames 3"
-                      " --csv small.csv --sheet small.png");
+    return runQuickMeasurement("p1-none,p8-best,smaa,tpxaa,reference", "--out report");
 }
 
 std::vector<std::string> splitFields(const std::string& line, char separator)
@@ -144,18 +124,44 @@ double figure(const Figures& figures, const std::string& key, const std::string&
     return value == row->second.end() ? NAN : std::strtod(value->second.c_str(), nullptr);
 }
 
+testing_support::Image loadImage(const std::string& path)
+{
+    testing_support::Image image;
+    std::string reason;
+    EXPECT_TRUE(image.load(path, reason)) << path << ": " << reason;
+    return image;
+}
+
+std::vector<std::string> filesIn(const std::string& directory)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
 const std::vector<std::string> scenes = {"transparency", "geometry2d", "subpixel", "geometry3d", "texture", "shader"};
 
-TEST(Measure, SmallRunPrintsATableThatTheCsvAndTheContactSheetMatch)
+TEST(Measure, SmallRunWritesItsTableCsvChartContactSheetIntermediatesAndPageIntoOneDirectory)
 {
     const ToolRun run = runSmallMeasurement();
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_THAT(run.err, HasSubstr("[3/3] reference"));
+    EXPECT_THAT(run.err, HasSubstr("[5/5] reference"));
+    EXPECT_THAT(run.err, HasSubstr("wrote " + fs::absolute("report/index.html").string()));
     EXPECT_THAT(run.out, Not(HasSubstr("Warning")));
+    EXPECT_THAT(run.out, HasSubstr(std::string("jaglens-measure ") + JAGLENS_VERSION + " on "));
+
+    EXPECT_THAT(filesIn("report"), UnorderedElementsAreArray({"measure.md", "measure.csv", "chart.png", "chart.gp",
+                                                              "contact-sheet.png", "intermediates", "index.html"}));
+    // One name per image: configuration and image, nothing repeated.
+    EXPECT_THAT(filesIn("report/intermediates"),
+                UnorderedElementsAreArray({"smaa-edges.png", "smaa-weights.png", "tpxaa-predicate.png",
+                                           "tpxaa-history.png"}));
+    EXPECT_EQ(testing_support::readWholeFile("report/measure.md"), run.out);
 
     const Figures table = parseTable(run.out);
-    const Figures csv = parseCsv(testing_support::readWholeFile("small.csv"));
-    EXPECT_EQ(table.size(), 3u * 7u);
+    const Figures csv = parseCsv(testing_support::readWholeFile("report/measure.csv"));
+    EXPECT_EQ(table.size(), 5u * 7u);
     ASSERT_EQ(csv.size(), table.size());
     for (const auto& [key, columns] : table) {
         for (const auto& [column, printed] : columns) {
@@ -169,20 +175,23 @@ TEST(Measure, SmallRunPrintsATableThatTheCsvAndTheContactSheetMatch)
         }
     }
 
-    int width = 0, height = 0, components = 0;
-    unsigned char* sheet = stbi_load("small.png", &width, &height, &components, 0);
-    ASSERT_NE(sheet, nullptr) << "small.png does not decode";
-    stbi_image_free(sheet);
-    // The reference and three configurations, one 2x-magnified 80-pixel crop per scene.
-    EXPECT_GE(width, 6 * 160);
-    EXPECT_GE(height, 4 * 160);
+    // Five rows of six scenes, each an 80-pixel crop at 2x beside the reference's.
+    const testing_support::Image sheet = loadImage("report/contact-sheet.png");
+    EXPECT_GE(sheet.width, 6 * 2 * 160);
+    EXPECT_GE(sheet.height, 5 * 160);
+    const testing_support::Image chart = loadImage("report/chart.png");
+    EXPECT_GE(chart.width, 800);
+    // The chart script carries every configuration's figures.
+    const std::string script = testing_support::readWholeFile("report/chart.gp");
+    for (const char* name : {"p1-none", "p8-best", "smaa", "tpxaa", "reference"})
+        EXPECT_THAT(script, HasSubstr(std::string("\n") + name + " ")) << name;
 }
 
 TEST(Measure, ReferenceMatchesItselfAndNoAntiAliasingHasMoreEdgeErrorThanTheBestPreset)
 {
     const ToolRun run = runSmallMeasurement();
     ASSERT_EQ(run.status, 0) << run.err;
-    const Figures csv = parseCsv(testing_support::readWholeFile("small.csv"));
+    const Figures csv = parseCsv(testing_support::readWholeFile("report/measure.csv"));
 
     std::vector<std::string> cells = scenes;
     cells.push_back("all");
@@ -202,30 +211,145 @@ TEST(Measure, ReferenceMatchesItselfAndNoAntiAliasingHasMoreEdgeErrorThanTheBest
     EXPECT_GT(figure(csv, "p8-best/all", "frame_ms"), 0.0);
 }
 
+TEST(Measure, VersionAndHelpAnswerOnStandardOutput)
+{
+    const ToolRun version = runMeasure("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("jaglens-measure ") + JAGLENS_VERSION + "\n");
+
+    for (const char* help : {"-h", "--help"}) {
+        SCOPED_TRACE(help);
+        const ToolRun run = runMeasure(help);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_THAT(run.out, HasSubstr("jaglens-measure [options]"));
+        for (const char* option : {"-h, --help", "--version", "--out DIR", "--csv FILE", "--sheet FILE"})
+            EXPECT_THAT(run.out, HasSubstr(option));
+        EXPECT_EQ(run.err, "");
+    }
+}
+
 struct BadArguments {
+    const char* name;
     const char* arguments;
     const char* reason;
 };
 
-TEST(Measure, BadArgumentsExitWithTwoNamingTheArgumentBeforeTheUsage)
+void PrintTo(const BadArguments& bad, std::ostream* out) { *out << bad.arguments; }
+
+class MeasureBadArguments : public testing::TestWithParam<BadArguments> {};
+
+TEST_P(MeasureBadArguments, ExitWithTwoNamingTheArgumentBeforeTheUsage)
 {
-    const BadArguments cases[] = {
-        {"--frames 1", "bad value \"1\" for --frames"},
-        {"--frames", "--frames needs a value"},
-        {"--timing-frames many", "bad value \"many\" for --timing-frames"},
-        {"--configs p1-none,bogus", "unknown configuration \"bogus\""},
-        {"--configs smaa,smaa", "configuration \"smaa\" is listed twice"},
-        {"--scenes water", "unknown scene \"water\""},
-        {"--zoom 3 --bogus 1", "unknown option \"--bogus\""},
-    };
-    for (const BadArguments& bad : cases) {
-        SCOPED_TRACE(bad.arguments);
-        const ToolRun run = runMeasure(bad.arguments);
-        EXPECT_EQ(run.status, 2);
-        EXPECT_THAT(run.err, HasSubstr(std::string("jaglens-measure: ") + bad.reason + "\n"));
-        EXPECT_THAT(run.err, HasSubstr("usage: jaglens-measure"));
-        EXPECT_EQ(run.out, "");
-    }
+    // From a directory of its own, to show that nothing was written.
+    const std::string directory = std::string("refused-") + GetParam().name;
+    fs::create_directory(directory);
+    const ToolRun run = runMeasure(GetParam().arguments, "cd '" + directory + "' &&");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_THAT(run.err, HasSubstr(std::string("jaglens-measure: ") + GetParam().reason));
+    EXPECT_THAT(run.err, HasSubstr("jaglens-measure [options]"));
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(filesIn(directory), testing::IsEmpty()) << "a refused command line wrote outputs";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MeasureBadArguments,
+    testing::Values(
+        BadArguments{"frameCountOutOfRange", "--frames 1",
+                     "bad value \"1\" for --frames: a whole number from 2 to 1000"},
+        BadArguments{"lastOptionWithoutValue", "--zoom 2 --frames", "--frames needs a value"},
+        BadArguments{"optionInPlaceOfValue", "--csv --sheet x.png", "--csv needs a value"},
+        BadArguments{"wordsForANumber", "--timing-frames many",
+                     "bad value \"many\" for --timing-frames: a whole number from 1 to 10000"},
+        BadArguments{"timeNotFinite", "--time inf", "bad value \"inf\" for --time: a finite number"},
+        BadArguments{"unknownConfiguration", "--configs p1-none,bogus",
+                     "bad value \"p1-none,bogus\" for --configs: unknown configuration \"bogus\""},
+        BadArguments{"configurationTwice", "--configs smaa,smaa",
+                     "bad value \"smaa,smaa\" for --configs: configuration \"smaa\" is listed twice"},
+        BadArguments{"unknownScene", "--scenes water", "bad value \"water\" for --scenes: unknown scene \"water\""},
+        BadArguments{"unknownLongOption", "--zoom 3 --bogus 1", "unknown option \"--bogus\""},
+        BadArguments{"unknownShortOption", "-x", "unknown option \"-x\""},
+        BadArguments{"strayWord", "report", "unexpected argument \"report\""},
+        BadArguments{"optionTwice", "--crop 40 --crop 50", "--crop is given more than once"},
+        BadArguments{"emptyCsvPath", "--csv ''", "bad value \"\" for --csv: an empty path names no file"},
+        BadArguments{"emptyOutDirectory", "--out ''", "bad value \"\" for --out: an empty path names no file"},
+        BadArguments{"csvAndSheetOnOnePath", "--csv same --sheet same",
+                     "the CSV and the contact sheet would both be written to "},
+        BadArguments{"csvOnThePage", "--out r --csv r/./index.html",
+                     "the CSV and the HTML page would both be written to "}),
+    [](const testing::TestParamInfo<BadArguments>& info) { return std::string(info.param.name); });
+
+struct UnwritableOutput {
+    const char* name;
+    const char* prepare;    // shell commands run in the working directory first
+    const char* arguments;  // outputs that can't be written
+    const char* reason;
+};
+
+void PrintTo(const UnwritableOutput& output, std::ostream* out) { *out << output.arguments; }
+
+class MeasureUnwritableOutput : public testing::TestWithParam<UnwritableOutput> {};
+
+// Found before anything is measured: no reference frame is rendered.
+TEST_P(MeasureUnwritableOutput, FailsBeforeMeasuringNamingThePathAndTheReason)
+{
+    const std::string prepare = "cd '" + testing_support::workingDirectory() + "' && " + GetParam().prepare;
+    ASSERT_EQ(std::system(prepare.c_str()), 0);
+    const ToolRun run = runQuickMeasurement("none", GetParam().arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, HasSubstr("Runtime assertion failed"));
+    EXPECT_THAT(run.err, HasSubstr(GetParam().reason));
+    EXPECT_THAT(run.err, Not(HasSubstr("reference frame")));
+    EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MeasureUnwritableOutput,
+    testing::Values(
+        UnwritableOutput{"outDirectoryUnderAFile", "touch plain", "--out plain/report",
+                         "Could not create the output directory " },
+        UnwritableOutput{"csvIsADirectory", "mkdir -p taken", "--out report --csv taken", "taken: it is a directory"},
+        UnwritableOutput{"sheetIsAFifoNobodyReads", "mkfifo pipe", "--out report --sheet pipe",
+                         "pipe: No such device or address"},
+        UnwritableOutput{"intermediatesUnderAFile", "touch plain", "--out report --intermediates plain/images",
+                         "Could not create the output directory "}),
+    [](const testing::TestParamInfo<UnwritableOutput>& info) { return std::string(info.param.name); });
+
+TEST(Measure, FullDiskOrFullStandardOutputEndsWithOneAndTheReasonAndNoSuccessMessage)
+{
+    const ToolRun run = runQuickMeasurement("none", "--scenes geometry3d --out report --csv /dev/full");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, HasSubstr("Could not write /dev/full: No space left on device"));
+    EXPECT_THAT(run.err, Not(HasSubstr("wrote")));
+    EXPECT_EQ(run.out, "");
+    struct stat device;
+    ASSERT_EQ(stat("/dev/full", &device), 0);
+    EXPECT_TRUE(S_ISCHR(device.st_mode)) << "a failed write must not remove what is not a regular file";
+
+    // The table on a full standard output.
+    const std::string command = "'" + measure_test::measureBinary() + "' --run-dir '" +
+                                testing_support::workingDirectory() +
+                                "' --configs none --scenes geometry3d --frames 2 --timing-frames 1 --out report"
+                                " > /dev/full 2> table-errors.txt";
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << "status " << raw;
+    const std::string errors = testing_support::readWholeFile("table-errors.txt");
+    EXPECT_THAT(errors, HasSubstr("Could not write the table to standard output: No space left on device"));
+    EXPECT_THAT(errors, Not(HasSubstr("wrote")));
+}
+
+// A file size limit stands in for a disk that fills during the run: the
+// small outputs fit, the contact sheet does not.
+TEST(Measure, OutputThatDoesNotFitIsRemovedAndNamedWithTheReason)
+{
+    const ToolRun run = runQuickMeasurement("none", "--scenes geometry3d --crop 200 --zoom 4 --out report",
+                                            "MESA_SHADER_CACHE_DISABLE=true sh -c 'trap \"\" XFSZ; exec \"$0\" \"$@\"' "
+                                            "prlimit --fsize=65536");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, HasSubstr("contact-sheet.png: File too large"));
+    EXPECT_THAT(run.err, Not(HasSubstr("wrote")));
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(fs::exists("report/measure.csv"));
+    EXPECT_FALSE(fs::exists("report/contact-sheet.png")) << "the partly written contact sheet was left behind";
 }
 
 TEST(Measure, FailedCheckExitsWithOneAfterItsReport)

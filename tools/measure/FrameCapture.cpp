@@ -1,6 +1,7 @@
 #include "FrameCapture.h"
 
 #include "Configurations.h"
+#include "ImageOperations.h"
 #include "app/Timer.h"
 #include "text/MessageOverlay.h"
 
@@ -14,22 +15,22 @@ void prepareFrame(GLManager& manager, float time)
     overlay.bandHeight = 0.0f;
 }
 
-Picture captureWindowPicture(GLManager& manager)
+RGBAImage captureWindowPicture(GLManager& manager)
 {
     glBindFramebufferEXT(GL_READ_FRAMEBUFFER, manager.outputBuffer->framebuffer);
     glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER, manager.screenshotBuffer->framebuffer);
     glBlitFramebufferEXT(0, 0, manager.bufferWidth, manager.bufferHeight, 0, 0, manager.windowWidth,
                          manager.windowHeight, GL_COLOR_BUFFER_BIT, manager.windowBlitFilter());
+    glBindFramebufferEXT(GL_READ_FRAMEBUFFER, 0);
     glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER, 0);
-    return readPicture(manager.screenshotBuffer->framebuffer, manager.windowWidth, manager.windowHeight);
+    return RGBAImage::readBack(*manager.screenshotBuffer);
 }
 
-Picture captureReferencePicture(GLManager& manager)
+RGBAImage captureReferencePicture(GLManager& manager)
 {
     RUNTIME_ASSERT(manager.bufferWidth == manager.windowWidth * referenceScale &&
                        manager.bufferHeight == manager.windowHeight * referenceScale,
                    "The reference buffer is " << manager.bufferWidth << "x" << manager.bufferHeight);
-    return boxFilterDown(readPicture(manager.resolveBuffer->framebuffer, manager.bufferWidth, manager.bufferHeight),
-                         referenceScale);
+    return boxFilterDown(RGBAImage::readBack(*manager.resolveBuffer), referenceScale);
 }
 

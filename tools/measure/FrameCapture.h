@@ -2,7 +2,7 @@
 // the picture the measurements compare.
 #pragma once
 
-#include "Picture.h"
+#include "gl/RGBAImage.h"
 #include "compare/GLManager.h"
 
 // Animation time between two frames of a sequence: 10 units per second at 60 Hz.
@@ -14,8 +14,8 @@ void prepareFrame(GLManager& manager, float time);
 
 // The picture the window shows: the output brought to 800 x 600 by the same
 // blit as the viewer's, into the screenshot buffer.
-Picture captureWindowPicture(GLManager& manager);
+RGBAImage captureWindowPicture(GLManager& manager);
 
 // The resolved frame box-filtered down to the window size: the reference picture.
-Picture captureReferencePicture(GLManager& manager);
+RGBAImage captureReferencePicture(GLManager& manager);
 

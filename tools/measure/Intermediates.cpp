@@ -1,36 +1,160 @@
 #include "Intermediates.h"
 
-#include <utility>
+#include <algorithm>
 
-#include "Picture.h"
+#include "ImageOperations.h"
+#include "TextStamps.h"
+#include "app/Timer.h"
+#include "app/stuff.h"
 
-std::vector<std::string> writeIntermediates(GLManager& manager, const std::string& configuration,
-                                            const std::string& directory)
+namespace {
+
+// What each channel of an intermediate image means; null for a channel the
+// chain leaves at zero. The PXAA predicate and the TPXAA history share one
+// encoding.
+using ChannelMeanings = const char* const[4];
+
+ChannelMeanings smaaEdgeChannels = {"edge with the left neighbour", "edge with the neighbour above", nullptr,
+                                    nullptr};
+ChannelMeanings smaaWeightChannels = {"this pixel takes from the one above", "the one above takes from this pixel",
+                                      "this pixel takes from the left one", "the left one takes from this pixel"};
+ChannelMeanings predicateChannels = {"weight towards the bottom neighbour", "weight towards the top neighbour",
+                                     "weight towards the left neighbour", "weight towards the right neighbour"};
+
+struct IntermediateKind {
+    PPAAMode mode;
+    const char* name;
+    const char* description;
+    GLRenderTexture* (*target)(const AAManager& manager);
+    const char* const* channels;
+};
+
+const IntermediateKind kinds[] = {
+    {PPAA_SMAA, "edges", "SMAA edge pass output", [](const AAManager& m) { return m.smaaEdgesTarget; },
+     smaaEdgeChannels},
+    {PPAA_SMAA, "weights", "SMAA blending weights", [](const AAManager& m) { return m.smaaBlendTarget; },
+     smaaWeightChannels},
+    {PPAA_PXAA, "predicate", "PXAA predicate", [](const AAManager& m) { return m.predicateImage; },
+     predicateChannels},
+    {PPAA_TPXAA, "predicate", "TPXAA predicate of this frame", [](const AAManager& m) { return m.predicateImage; },
+     predicateChannels},
+    // apply() has flipped historyIndex: the entry just written is the other one.
+    {PPAA_TPXAA, "history", "TPXAA history written this frame",
+     [](const AAManager& m) { return m.predicateHistory[1 - m.historyIndex]; }, predicateChannels},
+};
+
+const char channelLetters[4] = {'R', 'G', 'B', 'A'};
+const int panelGap = 8;
+const int rampWidth = 160, rampHeight = 14;
+
+// The panel: one channel of the image, divided by its largest value, on the ramp.
+RGBAImage channelPanel(const RGBAImage& image, int channel, int largest)
 {
-    AAManager& aa = *manager.aaManager;
-    std::vector<std::pair<const char*, GLRenderTexture*>> images;
-    switch (aa.mode) {
-    case PPAA_SMAA:
-        images = {{"smaa-edges", aa.smaaEdgesTarget}, {"smaa-weights", aa.smaaBlendTarget}};
-        break;
-    case PPAA_PXAA: images = {{"pxaa-predicate", aa.predicateImage}}; break;
-    case PPAA_TPXAA:
-        // apply() has flipped historyIndex: the entry just written is the other one.
-        images = {{"tpxaa-predicate", aa.predicateImage}, {"tpxaa-history", aa.predicateHistory[1 - aa.historyIndex]}};
-        break;
-    default: break;
-    }
-
-    std::vector<std::string> written;
-    for (const auto& [name, target] : images) {
-        const Picture picture = readPicture(target->framebuffer, target->width, target->height);
-        const std::string base = directory + "/" + configuration + "-" + name;
-        writePng(base + ".png", picture);
-        written.push_back(base + ".png");
-        if (!alphaIsConstant(picture)) {
-            writePng(base + "-alpha.png", alphaAsGrey(picture));
-            written.push_back(base + "-alpha.png");
+    RGBAImage panel(image.width, image.height);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const int value = image.at(x, y)[channel];
+            setPixel(panel, x, y, rampColour(largest > 0 ? double(value) / double(largest) : 0.0));
         }
+    return panel;
+}
+
+RGBAImage rampBar()
+{
+    RGBAImage bar(rampWidth, rampHeight);
+    for (int x = 0; x < rampWidth; ++x)
+        for (int y = 0; y < rampHeight; ++y)
+            setPixel(bar, x, y, rampColour(double(x + 1) / rampWidth));
+    return bar;
+}
+
+}  // namespace
+
+Colour rampColour(double value)
+{
+    if (value <= 0.0)
+        return {0, 0, 0};
+    // Blue, magenta, orange, pale yellow: every step is visible on black.
+    static const double stops[4][3] = {{60, 60, 210}, {200, 50, 160}, {250, 140, 30}, {255, 250, 190}};
+    const double position = std::min(value, 1.0) * 3.0;
+    const int low = std::min(int(position), 2);
+    const double t = position - low;
+    auto mix = [&](int c) { return uint8_t(stops[low][c] + (stops[low + 1][c] - stops[low][c]) * t + 0.5); };
+    return {mix(0), mix(1), mix(2)};
+}
+
+std::vector<CapturedIntermediate> captureIntermediates(const AAManager& manager)
+{
+    std::vector<CapturedIntermediate> captured;
+    for (int kind = 0; kind < int(std::size(kinds)); ++kind)
+        if (kinds[kind].mode == manager.mode)
+            captured.push_back({kind, RGBAImage::readBack(*kinds[kind].target(manager))});
+    return captured;
+}
+
+std::vector<IntermediateImage> writeIntermediates(const std::vector<CapturedIntermediate>& captured,
+                                                  const std::string& configuration, const std::string& directory)
+{
+    std::vector<IntermediateImage> written;
+    for (const CapturedIntermediate& capture : captured) {
+        const IntermediateKind& kind = kinds[capture.kind];
+        const RGBAImage& image = capture.image;
+        IntermediateImage info;
+        info.file = directory + "/" + configuration + "-" + kind.name + ".png";
+        info.configuration = configuration;
+        info.name = kind.name;
+        info.description = kind.description;
+        info.width = image.width;
+        info.height = image.height;
+
+        // The channels that carry a meaning, with their largest values.
+        std::vector<int> channels, largest;
+        std::vector<std::string> texts = {
+            formatString("%s: %s, %dx%d", configuration.c_str(), kind.description, image.width, image.height),
+            "black: 0"};
+        for (int channel = 0; channel < 4; ++channel) {
+            if (!kind.channels[channel])
+                continue;
+            int top = 0;
+            for (size_t i = size_t(channel); i < image.rgba.size(); i += 4)
+                top = std::max(top, int(image.rgba[i]));
+            channels.push_back(channel);
+            largest.push_back(top);
+            info.panels.push_back({channelLetters[channel], kind.channels[channel], top / 255.0, 0, 0});
+            texts.push_back(formatString("%c: %s", channelLetters[channel], kind.channels[channel]));
+            texts.push_back(top > 0 ? formatString("%.3f", top / 255.0) : "all 0");
+        }
+        const std::vector<RGBAImage> stamps = renderTextStamps(texts);
+        const RGBAImage& titleStamp = stamps[0];
+        const RGBAImage& zeroStamp = stamps[1];
+
+        // Panels two abreast under the title, each with its title and ramp above it.
+        const int panels = int(channels.size());
+        const int columns = std::min(2, panels);
+        const int rows = (panels + 1) / 2;
+        const int legendHeight = 2 * stampHeight;
+        const int sheetWidth = std::max(columns * image.width + (columns + 1) * panelGap, titleStamp.width + panelGap);
+        const int sheetHeight = stampHeight + rows * (legendHeight + image.height + panelGap) + panelGap;
+        RGBAImage sheet = filledImage(sheetWidth, sheetHeight, sheetColour);
+        pasteFromTop(sheet, titleStamp, panelGap, panelGap / 2);
+        const RGBAImage bar = rampBar();
+        for (int panel = 0; panel < panels; ++panel) {
+            const int left = panelGap + (panel % 2) * (image.width + panelGap);
+            const int top = stampHeight + panelGap + (panel / 2) * (legendHeight + image.height + panelGap);
+            pasteFromTop(sheet, stamps[size_t(2 + 2 * panel)], left, top);
+            // The ramp: "black: 0", the bar up to the largest value, that value.
+            pasteFromTop(sheet, zeroStamp, left, top + stampHeight);
+            const int barLeft = left + zeroStamp.width + panelGap;
+            pasteFromTop(sheet, bar, barLeft, top + stampHeight + (stampHeight - rampHeight) / 2);
+            pasteFromTop(sheet, stamps[size_t(3 + 2 * panel)], barLeft + rampWidth + 2, top + stampHeight);
+            ChannelPanel& placed = info.panels[size_t(panel)];
+            placed.x = left;
+            placed.y = sheet.height - (top + legendHeight) - image.height;
+            paste(sheet, channelPanel(image, channels[size_t(panel)], largest[size_t(panel)]), placed.x, placed.y);
+        }
+        std::string reason;
+        RUNTIME_ASSERT(sheet.savePNG(info.file, 3, reason), "Could not write " << info.file << ": " << reason);
+        written.push_back(info);
     }
     return written;
 }

@@ -1,15 +1,45 @@
-// The intermediate images of the post-process chains, written on request:
-// SMAA's edges and blending weights, the PXAA predicate, and the TPXAA
-// predicate with the history target it just wrote.
+// The intermediate images of the post-process chains, made legible: each
+// channel that carries a meaning becomes a panel of its own, stretched to
+// its largest value and shown on a colour ramp, under a title that says what
+// the channel means. What the channels mean comes from one table in
+// Intermediates.cpp.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "ImageOperations.h"
 #include "compare/GLManager.h"
+#include "gl/RGBAImage.h"
 
-// Writes <directory>/<configuration>-<image>.png for the current mode's chain,
-// at the buffer size, RGB; when an image's alpha channel carries information
-// it is written beside it as <...>-alpha.png. Returns the files written.
-std::vector<std::string> writeIntermediates(GLManager& manager, const std::string& configuration,
-                                            const std::string& directory);
+// The targets of the current mode's chain, read back right after a frame.
+struct CapturedIntermediate {
+    int kind = 0;     // index into the table of intermediate images
+    RGBAImage image;  // at the buffer size, as the chain wrote it
+};
+std::vector<CapturedIntermediate> captureIntermediates(const AAManager& manager);
+
+struct ChannelPanel {
+    char channel;         // 'R', 'G', 'B' or 'A'
+    std::string meaning;  // "weight towards the bottom neighbour"
+    double largest;       // the largest value, 0 to 1: the top of the ramp
+    int x = 0, y = 0;     // lower-left corner of the panel in the written picture
+};
+
+struct IntermediateImage {
+    std::string file;  // absolute path of the PNG
+    std::string configuration;
+    std::string name;  // "edges", "weights", "predicate", "history"
+    std::string description;  // what the image is, in a few words
+    int width = 0, height = 0;
+    std::vector<ChannelPanel> panels;
+};
+
+// Writes <directory>/<configuration>-<name>.png for every captured image;
+// a file that can't be written fails a runtime check.
+std::vector<IntermediateImage> writeIntermediates(const std::vector<CapturedIntermediate>& captured,
+                                                  const std::string& configuration, const std::string& directory);
+
+// The colour ramp of the panels, for a value 0 to 1 of the stretched channel:
+// black only for exactly 0, so that every non-zero value shows.
+Colour rampColour(double value);

@@ -40,7 +40,7 @@ ReferenceSequence renderReference(GLManager& manager, const Options& options)
     return reference;
 }
 
-static Picture capture(GLManager& manager, const Configuration& configuration)
+static RGBAImage capture(GLManager& manager, const Configuration& configuration)
 {
     return &configuration == &referenceConfiguration() ? captureReferencePicture(manager)
                                                        : captureWindowPicture(manager);
@@ -85,6 +85,10 @@ ConfigurationResult measureConfiguration(GLManager& manager, const Configuration
     ConfigurationResult result;
     result.name = configuration.name;
     result.settings = describeSettings(manager);
+    result.scale = manager.scaleX;
+    result.sampleCount = manager.sampleCount;
+    result.sampleShading = manager.sampleShading;
+    result.mode = manager.aaManager->mode;
     result.cells.resize(sceneCount);
     std::cerr << "jaglens-measure: " << progressPrefix << " " << result.name << " (" << result.settings
               << "): " << options.frames << " frames";
@@ -95,11 +99,11 @@ ConfigurationResult measureConfiguration(GLManager& manager, const Configuration
         manager.renderFrame();
     }
 
-    Picture previous;
+    RGBAImage previous;
     for (int frame = 0; frame < options.frames; ++frame) {
         prepareFrame(manager, options.time + float(frame) * frameStep);
         manager.renderFrame();
-        Picture picture = capture(manager, configuration);
+        RGBAImage picture = capture(manager, configuration);
         for (int scene : options.scenes) {
             const SceneCell& cell = sceneCells[scene];
             CellFigures& figures = result.cells[size_t(scene)];
@@ -110,9 +114,7 @@ ConfigurationResult measureConfiguration(GLManager& manager, const Configuration
                            reference.frames[size_t(frame)], cell);
         }
         if (frame == 0) {
-            if (!options.intermediatesDirectory.empty())
-                for (const std::string& file : writeIntermediates(manager, result.name, options.intermediatesDirectory))
-                    std::cerr << ", " << file;
+            result.intermediates = captureIntermediates(*manager.aaManager);
             result.measuredFrame = picture;
         }
         previous = std::move(picture);

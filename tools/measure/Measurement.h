@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "Configurations.h"
+#include "Intermediates.h"
 #include "Metrics.h"
 #include "Options.h"
-#include "Picture.h"
+#include "gl/RGBAImage.h"
 
 // Median GL-side cost of one frame. frame: GLManager::renderFrame as a whole;
 // post: a separate AAManager::apply on the same resolved frame; draw: frame
@@ -20,17 +21,23 @@ struct FrameCost {
 };
 
 struct ReferenceSequence {
-    std::vector<Picture> frames;                // window-sized, frame 0 at the measured time
+    std::vector<RGBAImage> frames;                // window-sized, frame 0 at the measured time
     std::vector<std::vector<uint8_t>> edges;    // per scene cell, from frame 0
 };
 
 struct ConfigurationResult {
     std::string name;
-    std::string settings;
+    std::string settings;  // describeSettings()
+    // The same settings as numbers, for grouping in the chart.
+    float scale = 1.0f;
+    int sampleCount = 1;
+    float sampleShading = 0.0f;
+    PPAAMode mode = PPAA_NONE;
     FrameCost cost;
     std::vector<CellFigures> cells;  // per scene; only the measured scenes are filled
     CellFigures all;                 // the measured cells pooled
-    Picture measuredFrame;           // the frame at the measured time, for the contact sheet
+    RGBAImage measuredFrame;           // the frame at the measured time, for the contact sheet
+    std::vector<CapturedIntermediate> intermediates;  // the chain's targets after that frame
 };
 
 ReferenceSequence renderReference(GLManager& manager, const Options& options);

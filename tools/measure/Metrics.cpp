@@ -37,7 +37,7 @@ void CellFigures::add(const CellFigures& other)
     edgePixels += other.edgePixels;
 }
 
-std::vector<uint8_t> edgeMask(const Picture& reference, const SceneCell& cell)
+std::vector<uint8_t> edgeMask(const RGBAImage& reference, const SceneCell& cell)
 {
     std::vector<uint8_t> edges(size_t(cell.width) * size_t(cell.height), 0);
     for (int y = 0; y < cell.height; ++y) {
@@ -63,7 +63,7 @@ std::vector<uint8_t> edgeMask(const Picture& reference, const SceneCell& cell)
     return edges;
 }
 
-void addError(CellFigures& figures, const Picture& picture, const Picture& reference, const SceneCell& cell,
+void addError(CellFigures& figures, const RGBAImage& picture, const RGBAImage& reference, const SceneCell& cell,
               const std::vector<uint8_t>& edges)
 {
     for (int y = 0; y < cell.height; ++y) {
@@ -84,8 +84,8 @@ void addError(CellFigures& figures, const Picture& picture, const Picture& refer
     }
 }
 
-void addFlicker(CellFigures& figures, const Picture& previous, const Picture& current,
-                const Picture& previousReference, const Picture& currentReference, const SceneCell& cell)
+void addFlicker(CellFigures& figures, const RGBAImage& previous, const RGBAImage& current,
+                const RGBAImage& previousReference, const RGBAImage& currentReference, const SceneCell& cell)
 {
     for (int y = cell.y; y < cell.y + cell.height; ++y) {
         for (int x = cell.x; x < cell.x + cell.width; ++x) {

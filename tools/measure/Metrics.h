@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Picture.h"
 #include "SceneCells.h"
+#include "gl/RGBAImage.h"
 
 // Sums of absolute and squared differences of RGB values, in 0-255 levels.
 struct ErrorSums {
@@ -39,10 +39,10 @@ struct CellFigures {
 };
 
 // One flag per pixel of the cell, row by row: 1 for an edge pixel.
-std::vector<uint8_t> edgeMask(const Picture& reference, const SceneCell& cell);
+std::vector<uint8_t> edgeMask(const RGBAImage& reference, const SceneCell& cell);
 
-void addError(CellFigures& figures, const Picture& picture, const Picture& reference, const SceneCell& cell,
+void addError(CellFigures& figures, const RGBAImage& picture, const RGBAImage& reference, const SceneCell& cell,
               const std::vector<uint8_t>& edges);
 
-void addFlicker(CellFigures& figures, const Picture& previous, const Picture& current,
-                const Picture& previousReference, const Picture& currentReference, const SceneCell& cell);
+void addFlicker(CellFigures& figures, const RGBAImage& previous, const RGBAImage& current,
+                const RGBAImage& previousReference, const RGBAImage& currentReference, const SceneCell& cell);

@@ -2,11 +2,25 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
+
+#include <cxxopts.hpp>
 
 #include "SceneCells.h"
 
-static std::vector<std::string> splitList(const std::string& list)
+namespace {
+
+// Every value is taken as text and converted here, so that a bad one is
+// reported with the option it belongs to and the values it may take.
+struct ValueOption {
+    const char* name;
+    const char* valueName;
+    const char* help;
+    std::function<bool(const std::string& value, Options& options, std::string& error)> take;
+};
+
+std::vector<std::string> splitList(const std::string& list)
 {
     std::vector<std::string> items;
     std::stringstream stream(list);
@@ -16,7 +30,7 @@ static std::vector<std::string> splitList(const std::string& list)
     return items;
 }
 
-static bool parseInt(const std::string& text, int low, int high, int& value)
+bool parseInt(const std::string& text, int low, int high, int& value)
 {
     char* end = nullptr;
     const long parsed = std::strtol(text.c_str(), &end, 10);
@@ -26,17 +40,41 @@ static bool parseInt(const std::string& text, int low, int high, int& value)
     return true;
 }
 
-static bool parseFloat(const std::string& text, float& value)
+auto wholeNumber(int Options::*field, int low, int high)
+{
+    return [=](const std::string& value, Options& options, std::string& error) {
+        if (parseInt(value, low, high, options.*field))
+            return true;
+        error = "a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+        return false;
+    };
+}
+
+auto path(std::string Options::*field)
+{
+    return [=](const std::string& value, Options& options, std::string& error) {
+        if (value.empty()) {
+            error = "an empty path names no file";
+            return false;
+        }
+        options.*field = value;
+        return true;
+    };
+}
+
+bool parseTime(const std::string& value, Options& options, std::string& error)
 {
     char* end = nullptr;
-    const float parsed = std::strtof(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(parsed))
+    const float parsed = std::strtof(value.c_str(), &end);
+    if (value.empty() || *end != '\0' || !std::isfinite(parsed)) {
+        error = "a finite number";
         return false;
-    value = parsed;
+    }
+    options.time = parsed;
     return true;
 }
 
-static bool parseConfigurations(const std::string& list, Options& options, std::string& error)
+bool parseConfigurations(const std::string& list, Options& options, std::string& error)
 {
     options.configurations.clear();
     for (const std::string& name : splitList(list)) {
@@ -53,13 +91,13 @@ static bool parseConfigurations(const std::string& list, Options& options, std::
         options.configurations.push_back(configuration);
     }
     if (options.configurations.empty()) {
-        error = "--configs needs at least one configuration";
+        error = "at least one configuration";
         return false;
     }
     return true;
 }
 
-static bool parseScenes(const std::string& list, Options& options, std::string& error)
+bool parseScenes(const std::string& list, Options& options, std::string& error)
 {
     options.scenes.clear();
     for (const std::string& name : splitList(list)) {
@@ -76,11 +114,57 @@ static bool parseScenes(const std::string& list, Options& options, std::string& 
         options.scenes.push_back(scene);
     }
     if (options.scenes.empty()) {
-        error = "--scenes needs at least one scene";
+        error = "at least one scene";
         return false;
     }
     return true;
 }
+
+const std::vector<ValueOption>& valueOptions()
+{
+    static const std::vector<ValueOption> table = {
+        {"run-dir", "DIR", "directory holding shaders/, textures/ and font.ttf (default .)",
+         path(&Options::runDirectory)},
+        {"out", "DIR", "directory of every output: table, CSV, chart, contact sheet, intermediates, "
+                       "HTML page (default measure-report)",
+         path(&Options::outDirectory)},
+        {"configs", "A,B,...", "configurations to measure, in this order (default: all but reference)",
+         parseConfigurations},
+        {"scenes", "A,B,...", "scene cells to measure (default: all)", parseScenes},
+        {"time", "T", "animation time of the measured frame (default 40)", parseTime},
+        {"frames", "N", "frames in the flicker sequence, 2 to 1000 (default 16)",
+         wholeNumber(&Options::frames, 2, 1000)},
+        {"timing-frames", "N", "frames timed for the median cost, 1 to 10000 (default 101)",
+         wholeNumber(&Options::timingFrames, 1, 10000)},
+        {"csv", "FILE", "figures as CSV (default OUT/measure.csv)", path(&Options::csvPath)},
+        {"sheet", "FILE", "contact sheet PNG (default OUT/contact-sheet.png)", path(&Options::sheetPath)},
+        {"intermediates", "DIR", "the chains' intermediate images (default OUT/intermediates)",
+         path(&Options::intermediatesDirectory)},
+        {"crop", "N", "contact-sheet crop size in pixels, 8 to 200 (default 80)",
+         wholeNumber(&Options::cropSize, 8, 200)},
+        {"zoom", "N", "contact-sheet magnification, 1 to 8 (default 2)", wholeNumber(&Options::zoom, 1, 8)},
+    };
+    return table;
+}
+
+cxxopts::Options commandLine()
+{
+    cxxopts::Options line("jaglens-measure",
+                          "Renders the viewer's scenes in every configuration, measures cost, error against a\n"
+                          "supersampled reference and flicker, prints a Markdown table and writes a report.\n");
+    line.custom_help("[options]");
+    line.set_width(100);
+    // Unknown options come back in unmatched(), to be reported by their full name.
+    line.allow_unrecognised_options();
+    auto adder = line.add_options();
+    adder("h,help", "this text");
+    adder("version", "the version of the tool");
+    for (const ValueOption& option : valueOptions())
+        adder(option.name, option.help, cxxopts::value<std::string>(), option.valueName);
+    return line;
+}
+
+}  // namespace
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error)
 {
@@ -89,49 +173,51 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
     for (int scene = 0; scene < sceneCount; ++scene)
         options.scenes.push_back(scene);
 
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (option == "--help" || option == "-h") {
-            options.help = true;
-            return true;
+    cxxopts::Options line = commandLine();
+    try {
+        const cxxopts::ParseResult result = line.parse(argc, argv);
+        // Unknown options first, then the values, and only then stray words: in
+        // "--csv --sheet x" the x is stray because --csv took "--sheet".
+        for (const std::string& argument : result.unmatched())
+            if (argument.size() > 1 && argument[0] == '-') {
+                error = "unknown option \"" + argument + "\"";
+                return false;
+            }
+        options.help = result.count("help") > 0;
+        options.version = result.count("version") > 0;
+        for (const ValueOption& option : valueOptions()) {
+            const std::string flag = std::string("--") + option.name;
+            const size_t count = result.count(option.name);
+            if (count == 0)
+                continue;
+            if (count > 1) {
+                error = flag + " is given more than once";
+                return false;
+            }
+            const std::string value = result[option.name].as<std::string>();
+            // "--csv --sheet x" means a forgotten value, not a file named "--sheet".
+            if (value.rfind("--", 0) == 0) {
+                error = flag + " needs a value";
+                return false;
+            }
+            std::string expected;
+            if (!option.take(value, options, expected)) {
+                error = "bad value \"" + value + "\" for " + flag + ": " + expected;
+                return false;
+            }
         }
-        if (i + 1 >= argc) {
-            error = option.rfind("--", 0) == 0 ? option + " needs a value" : "unexpected argument \"" + option + "\"";
+        if (!result.unmatched().empty()) {
+            error = "unexpected argument \"" + result.unmatched().front() + "\"";
             return false;
         }
-        const std::string value = argv[++i];
-        bool valid = true;
-        if (option == "--run-dir")
-            options.runDirectory = value;
-        else if (option == "--configs")
-            valid = parseConfigurations(value, options, error);
-        else if (option == "--scenes")
-            valid = parseScenes(value, options, error);
-        else if (option == "--time")
-            valid = parseFloat(value, options.time);
-        else if (option == "--frames")
-            valid = parseInt(value, 2, 1000, options.frames);
-        else if (option == "--timing-frames")
-            valid = parseInt(value, 1, 10000, options.timingFrames);
-        else if (option == "--csv")
-            options.csvPath = value;
-        else if (option == "--sheet")
-            options.sheetPath = value;
-        else if (option == "--intermediates")
-            options.intermediatesDirectory = value;
-        else if (option == "--crop")
-            valid = parseInt(value, 8, 200, options.cropSize);
-        else if (option == "--zoom")
-            valid = parseInt(value, 1, 8, options.zoom);
-        else {
-            error = "unknown option \"" + option + "\"";
-            return false;
-        }
-        if (!valid) {
-            if (error.empty())
-                error = "bad value \"" + value + "\" for " + option;
-            return false;
-        }
+    } catch (const cxxopts::exceptions::missing_argument&) {
+        // cxxopts takes whatever follows an option as its value, so only the
+        // last argument can lack one.
+        error = std::string(argv[argc - 1]) + " needs a value";
+        return false;
+    } catch (const cxxopts::exceptions::exception& bad) {
+        error = bad.what();
+        return false;
     }
     return true;
 }
@@ -139,24 +225,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
 std::string usageText()
 {
     std::ostringstream usage;
-    usage << "usage: jaglens-measure [options]\n"
-             "Renders the viewer's scenes in every configuration, measures cost, error against a\n"
-             "supersampled reference and flicker, and prints a Markdown table.\n"
-             "\n"
-             "  --run-dir DIR        directory holding shaders/, textures/ and font.ttf (default .)\n"
-             "  --configs A,B,...    configurations to measure (default: all but reference)\n"
-             "  --scenes A,B,...     scene cells to measure (default: all)\n"
-             "  --time T             animation time of the measured frame (default 40)\n"
-             "  --frames N           frames in the flicker sequence, 2 to 1000 (default 16)\n"
-             "  --timing-frames N    frames timed for the median cost, 1 to 10000 (default 101)\n"
-             "  --csv FILE           figures as CSV (default measure.csv)\n"
-             "  --sheet FILE         contact sheet PNG (default measure-contact-sheet.png)\n"
-             "  --intermediates DIR  also write the chains' intermediate images there\n"
-             "  --crop N             contact-sheet crop size in pixels, 8 to 200 (default 80)\n"
-             "  --zoom N             contact-sheet magnification, 1 to 8 (default 2)\n"
-             "  --help               this text\n"
-             "\n"
-             "configurations:";
+    usage << commandLine().help() << "\nconfigurations:";
     for (const Configuration& configuration : defaultConfigurations())
         usage << " " << configuration.name;
     usage << " " << referenceConfiguration().name << "\nscenes:";

@@ -1,5 +1,5 @@
-// The command line of jaglens-measure. Output paths are taken relative to
-// the directory the tool was started in, before it enters the run directory.
+// The command line of jaglens-measure. Paths are taken relative to the
+// directory the tool was started in, before it enters the run directory.
 #pragma once
 
 #include <string>
@@ -9,17 +9,20 @@
 
 struct Options {
     std::string runDirectory = ".";
+    std::string outDirectory = "measure-report";       // every output, unless moved below
     std::vector<const Configuration*> configurations;  // default: the thirteen
     std::vector<int> scenes;                           // indices into sceneCells; default: all six
     float time = 40.0f;      // animation time of the measured frame
     int frames = 16;         // length of the sequence for flicker, the first frame at `time`
     int timingFrames = 101;  // frames whose median cost is reported
-    std::string csvPath = "measure.csv";
-    std::string sheetPath = "measure-contact-sheet.png";
-    std::string intermediatesDirectory;  // empty: intermediates are not written
+    // Outputs that may live elsewhere; empty: in outDirectory under their own names.
+    std::string csvPath;
+    std::string sheetPath;
+    std::string intermediatesDirectory;
     int cropSize = 80;
     int zoom = 2;
     bool help = false;
+    bool version = false;
 };
 
 // Fills options from the arguments; false with a one-line reason on a bad argument.

@@ -1,14 +1,15 @@
 #include "SceneCells.h"
 
 // Labels stand on baselines 30 px (top row) and 320 px (bottom row) from the
-// top, the status line on 590 px, in a font 22 px high.
+// top, the status line on 590 px, in a font 22 px high. Counted from the top,
+// the cells take rows 40-299 and 332-569.
 const SceneCell sceneCells[sceneCount] = {
-    {"transparency", 0, 40, 266, 260, 150, 165},
-    {"geometry2d", 266, 40, 268, 260, 440, 100},
-    {"subpixel", 534, 40, 266, 260, 680, 125},
-    {"geometry3d", 0, 332, 266, 238, 120, 390},
-    {"texture", 266, 332, 268, 238, 400, 375},
-    {"shader", 534, 332, 266, 238, 640, 390},
+    {"transparency", 0, 300, 266, 260},
+    {"geometry2d", 266, 300, 268, 260},
+    {"subpixel", 534, 300, 266, 260},
+    {"geometry3d", 0, 30, 266, 238},
+    {"texture", 266, 30, 268, 238},
+    {"shader", 534, 30, 266, 238},
 };
 
 int findScene(const std::string& name)

@@ -8,9 +8,8 @@
 
 struct SceneCell {
     const char* name;  // as given to --scenes and shown in the outputs
-    int x, y;          // top-left corner, row 0 at the top of the picture
+    int x, y;          // lower-left corner, y counted upwards as in RGBAImage
     int width, height;
-    int cropX, cropY;  // centre of the contact-sheet crop: where the scene aliases most
 };
 
 const int sceneCount = 6;

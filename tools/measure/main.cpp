@@ -1,13 +1,18 @@
 // jaglens-measure: renders the viewer's six scenes in every configuration with
 // the viewer's own GLManager and AAManager, in a hidden window, and measures
 // the GL-side cost per frame, the error against a heavily supersampled
-// reference and the flicker over a short sequence. Writes a Markdown table to
-// standard output, the figures as CSV and a contact sheet; progress goes to
+// reference and the flicker over a short sequence. Prints a Markdown table on
+// standard output and writes a report directory: the table, the figures as
+// CSV, a chart of error against cost, a contact sheet, the chains'
+// intermediate images and an HTML page showing all of it. Progress goes to
 // standard error. Bad arguments exit with 2, a failed runtime check with 1
 // after its report (error.log in the run directory and standard error).
+#include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
+#include <ctime>
 #include <iostream>
 #include <stdexcept>
 #include <unistd.h>
@@ -15,28 +20,18 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include "Chart.h"
 #include "ContactSheet.h"
 #include "Measurement.h"
 #include "Options.h"
+#include "OutputPaths.h"
 #include "Report.h"
+#include "ReportPage.h"
+#include "app/OutputFile.h"
 #include "app/Timer.h"
+#include "app/stuff.h"
 #include "compare/GLManager.h"
 #include "gl/DriverCapabilities.h"
-
-namespace fs = std::filesystem;
-
-// Output paths name places relative to where the tool was started.
-static void resolveOutputPaths(Options& options)
-{
-    options.csvPath = fs::absolute(options.csvPath).string();
-    options.sheetPath = fs::absolute(options.sheetPath).string();
-    if (!options.intermediatesDirectory.empty()) {
-        options.intermediatesDirectory = fs::absolute(options.intermediatesDirectory).string();
-        std::error_code error;
-        fs::create_directories(options.intermediatesDirectory, error);
-        RUNTIME_ASSERT(!error, "Could not create " << options.intermediatesDirectory << ": " << error.message());
-    }
-}
 
 static GLFWwindow* openHiddenWindow()
 {
@@ -72,11 +67,66 @@ static void restoreStandardOutput(int table)
     close(table);
 }
 
-static int run(Options& options)
+static std::string glString(GLenum name)
 {
-    resolveOutputPaths(options);
+    const GLubyte* text = glGetString(name);
+    return text ? reinterpret_cast<const char*>(text) : "unknown";
+}
+
+static std::string localDate()
+{
+    char date[32];
+    const time_t now = time(NULL);
+    struct tm local;
+    localtime_r(&now, &local);
+    strftime(date, sizeof(date), "%Y-%m-%d %H:%M", &local);
+    return date;
+}
+
+static void writeText(const std::string& path, const std::string& text)
+{
+    std::string reason;
+    RUNTIME_ASSERT(writeOutputFile(path, text, reason), "Could not write " << path << ": " << reason);
+}
+
+static void writeReport(const OutputPaths& paths, const ReferenceSequence& reference,
+                        const std::vector<ConfigurationResult>& results, const Options& options, const RunInfo& run)
+{
+    writeText(paths.table, markdownReport(results, options, run));
+    writeText(paths.csv, csvReport(results, options));
+    writeContactSheet(paths.sheet, reference, results, options);
+    PageContent page;
+    page.run = run;
+    page.conditions = measuringConditions(options);
+    page.cropNote = formatString("%d-pixel crops magnified %dx without filtering, each where its cell's reference has "
+                                 "the most edge pixels. Every configuration's crop stands beside the reference's, "
+                                 "with its edge MAE inside the crop under it.",
+                                 options.cropSize, options.zoom);
+    // The page shows the pooled figures and the per-cell ones as matrices,
+    // the long per-cell table folded.
+    const std::vector<ReportTable> tables = reportTables(results, options);
+    page.tables = {tables[0]};
+    for (const ReportTable& matrix : sceneMatrices(results, options))
+        page.tables.push_back(matrix);
+    page.tables.push_back(tables[2]);
+    page.details = {tables[1]};
+    for (const ConfigurationResult& result : results) {
+        const std::vector<IntermediateImage> images =
+            writeIntermediates(result.intermediates, result.name, paths.intermediates);
+        page.intermediates.insert(page.intermediates.end(), images.begin(), images.end());
+    }
+    writeChart(paths.chart, paths.chartScript, results, options, run);
+    writeText(paths.page, reportPage(page, paths));
+}
+
+static int run(const Options& options, const OutputPaths& paths)
+{
+    const auto start = std::chrono::steady_clock::now();
     const int table = divertStandardOutput();
     RUNTIME_ASSERT(chdir(options.runDirectory.c_str()) == 0, "Cannot enter the run directory " << options.runDirectory);
+    // Every output is checked before minutes go into measuring.
+    prepareOutputs(paths);
+    checkChartTool();
     openHiddenWindow();
 
     glManager = new GLManager();
@@ -85,20 +135,25 @@ static int run(Options& options)
     RUNTIME_ASSERT(maxSize >= glManager->windowWidth * referenceScale,
                    "The reference needs " << glManager->windowWidth * referenceScale
                                           << " pixel wide textures; the driver allows " << maxSize);
+    RunInfo run;
+    run.version = JAGLENS_VERSION;
+    run.renderer = glString(GL_RENDERER);
+    run.glVersion = glString(GL_VERSION);
+    run.date = localDate();
 
     const ReferenceSequence reference = renderReference(*glManager, options);
     std::vector<ConfigurationResult> results;
     for (size_t i = 0; i < options.configurations.size(); ++i) {
-        const std::string progress = "[" + std::to_string(i + 1) + "/" + std::to_string(options.configurations.size()) + "]";
+        const std::string progress = formatString("[%zu/%zu]", i + 1, options.configurations.size());
         results.push_back(measureConfiguration(*glManager, *options.configurations[i], reference, options, progress));
     }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    writeCsv(options.csvPath, results, options);
-    writeContactSheet(options.sheetPath, reference, results, options);
+    writeReport(paths, reference, results, options, run);
     restoreStandardOutput(table);
-    printMarkdown(std::cout, results, options);
-    std::cout.flush();
-    std::cerr << "jaglens-measure: wrote " << options.csvPath << " and " << options.sheetPath << "\n";
+    std::cout << markdownReport(results, options, run) << std::flush;
+    RUNTIME_ASSERT(std::cout.good(), "Could not write the table to standard output: " << std::strerror(errno));
+    std::cerr << formatString("jaglens-measure: measured in %.1f s, wrote ", run.seconds) << paths.page << "\n";
 
     delete glManager;
     glManager = NULL;
@@ -109,8 +164,10 @@ static int run(Options& options)
 int main(int argc, char** argv)
 {
     Options options;
+    OutputPaths paths;
     std::string error;
-    if (!parseOptions(argc, argv, options, error)) {
+    if (!parseOptions(argc, argv, options, error) ||
+        (!options.help && !options.version && !resolveOutputPaths(options, paths, error))) {
         std::cerr << "jaglens-measure: " << error << "\n\n" << usageText();
         return 2;
     }
@@ -118,9 +175,17 @@ int main(int argc, char** argv)
         std::cout << usageText();
         return EXIT_SUCCESS;
     }
+    if (options.version) {
+        std::cout << "jaglens-measure " << JAGLENS_VERSION << "\n";
+        return EXIT_SUCCESS;
+    }
     try {
-        return run(options);
+        return run(options, paths);
     } catch (const std::runtime_error&) {
+        // A failed runtime check has written its report.
+        return EXIT_FAILURE;
+    } catch (const std::exception& failure) {
+        std::cerr << "jaglens-measure: " << failure.what() << "\n";
         return EXIT_FAILURE;
     }
 }

@@ -1,0 +1,78 @@
+#include "gl/RGBAImage.h"
+
+#include <algorithm>
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include "app/OutputFile.h"
+#include "app/Timer.h"
+#include "gl/GLRenderTexture.h"
+
+RGBAImage::RGBAImage(int width, int height)
+    : width(width), height(height), rgba(size_t(width) * size_t(height) * 4, 0)
+{
+}
+
+RGBAImage RGBAImage::readFramebuffer(GLuint framebuffer, int width, int height)
+{
+    RGBAImage image(width, height);
+    GLint previousFramebuffer = 0, previousAlignment = 4;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousFramebuffer);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glReadBuffer(framebuffer == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previousFramebuffer));
+    RUNTIME_GL_ASSERT("Reading back a " << width << "x" << height << " picture from framebuffer " << framebuffer
+                                        << " failed");
+    return image;
+}
+
+RGBAImage RGBAImage::readBack(const GLRenderTexture& target)
+{
+    RUNTIME_ASSERT(target.samples == 1,
+                   "A " << target.samples << "-sample target can't be read back; resolve it first");
+    return readFramebuffer(target.framebuffer, target.width, target.height);
+}
+
+bool RGBAImage::load(const std::string& path, std::string& reason)
+{
+    int fileWidth = 0, fileHeight = 0, components = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &fileWidth, &fileHeight, &components, 4);
+    if (!pixels) {
+        reason = stbi_failure_reason();
+        return false;
+    }
+    *this = RGBAImage(fileWidth, fileHeight);
+    const size_t rowBytes = size_t(width) * 4;
+    for (int row = 0; row < height; ++row)
+        std::copy_n(pixels + rowBytes * size_t(height - 1 - row), rowBytes, at(0, row));
+    stbi_image_free(pixels);
+    return true;
+}
+
+static void appendBytes(void* context, void* data, int size)
+{
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
+}
+
+bool RGBAImage::savePNG(const std::string& path, int components, std::string& reason) const
+{
+    RUNTIME_ASSERT(components == 3 || components == 4, "A PNG of " << components << " components");
+    // Top row first, in the file's component count.
+    std::vector<uint8_t> rows(size_t(width) * size_t(height) * size_t(components));
+    for (int row = 0; row < height; ++row) {
+        uint8_t* out = &rows[size_t(height - 1 - row) * size_t(width) * size_t(components)];
+        for (int x = 0; x < width; ++x, out += components)
+            std::copy_n(at(x, row), components, out);
+    }
+    std::string png;
+    if (!stbi_write_png_to_func(appendBytes, &png, width, height, components, rows.data(), width * components)) {
+        reason = "the picture could not be encoded as PNG";
+        return false;
+    }
+    return writeOutputFile(path, png, reason);
+}

@@ -1,0 +1,45 @@
+// An 8-bit RGBA picture on the CPU: read back from a framebuffer or render
+// texture, loaded from an image file, saved as PNG. The one picture type of
+// the program, its tests and its tools.
+//
+// Row order: row 0 is the bottom row, as GL stores framebuffers and
+// textures, so at(x, y) counts y upwards from the bottom of the picture.
+// Image files hold the top row first; load and savePNG flip.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <GL/glew.h>
+
+class GLRenderTexture;
+
+class RGBAImage {
+public:
+    RGBAImage() = default;
+    // Transparent black.
+    RGBAImage(int width, int height);
+
+    const uint8_t* at(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+    uint8_t* at(int x, int y) { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+
+    // Colour attachment 0 of a framebuffer (0: the window's back buffer),
+    // width x height from its lower-left corner. Keeps the read framebuffer
+    // binding and the pack alignment; a GL error fails a runtime check.
+    static RGBAImage readFramebuffer(GLuint framebuffer, int width, int height);
+    // The whole of a single-sample render texture.
+    static RGBAImage readBack(const GLRenderTexture& target);
+
+    // Decodes an image file (PNG, or any other format stb_image reads) into
+    // this picture. False with the reason when it can't be read or decoded.
+    bool load(const std::string& path, std::string& reason);
+    // Writes the picture as PNG with 3 components (alpha dropped) or 4. False
+    // with the system's reason when the file can't be written whole; no
+    // partial file is left behind.
+    bool savePNG(const std::string& path, int components, std::string& reason) const;
+
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // width * height pixels, row 0 first
+};
