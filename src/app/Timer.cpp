@@ -55,7 +55,7 @@ void reportFailedCheck(const std::string& report)
     throw RuntimeCheckFailure(report);
 }
 
-int runReportingFailures(int (*body)())
+int runReportingFailures(const std::function<int()>& body)
 {
     try {
         try {

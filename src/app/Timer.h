@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -43,7 +44,7 @@ public:
 // Runs a program's body and returns its exit status. Whatever it throws ends
 // in a runtime-check report (a failed check has written its own already) and
 // status 1, so no failure ends in an abort or without a word.
-int runReportingFailures(int (*body)());
+int runReportingFailures(const std::function<int()>& body);
 
 std::string conditionCheckReport(const char* sourceFile, int line, const char* conditionText,
                                  const std::string& message);

@@ -14,7 +14,6 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
-#include <stdexcept>
 #include <unistd.h>
 
 #include <GL/glew.h>
@@ -179,13 +178,5 @@ int main(int argc, char** argv)
         std::cout << "jaglens-measure " << JAGLENS_VERSION << "\n";
         return EXIT_SUCCESS;
     }
-    try {
-        return run(options, paths);
-    } catch (const std::runtime_error&) {
-        // A failed runtime check has written its report.
-        return EXIT_FAILURE;
-    } catch (const std::exception& failure) {
-        std::cerr << "jaglens-measure: " << failure.what() << "\n";
-        return EXIT_FAILURE;
-    }
+    return runReportingFailures([&] { return run(options, paths); });
 }
