@@ -6,6 +6,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+bool writeAll(int descriptor, const void* bytes, size_t size, int& error)
+{
+    const char* next = static_cast<const char*>(bytes);
+    while (size > 0) {
+        const ssize_t written = write(descriptor, next, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            error = written < 0 ? errno : EIO;  // no progress and no reason given: don't spin
+            return false;
+        }
+        next += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
 bool writeOutputFile(const std::string& path, const void* bytes, size_t size, std::string& reason)
 {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -13,20 +30,8 @@ bool writeOutputFile(const std::string& path, const void* bytes, size_t size, st
         reason = std::strerror(errno);
         return false;
     }
-    const char* next = static_cast<const char*>(bytes);
-    size_t left = size;
     int error = 0;
-    while (left > 0 && error == 0) {
-        const ssize_t written = write(fd, next, left);
-        if (written > 0) {
-            next += written;
-            left -= size_t(written);
-        } else if (written == 0) {
-            error = EIO;  // no progress and no reason given: don't spin
-        } else if (errno != EINTR) {
-            error = errno;
-        }
-    }
+    writeAll(fd, bytes, size, error);
     struct stat status;
     const bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
     if (close(fd) != 0 && error == 0)

@@ -1,14 +1,12 @@
 #include "gl/GLRenderTexture.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <vector>
+#include <string>
 
-#include <unistd.h>
-
+#include "app/OutputFile.h"
 #include "app/Timer.h"
 #include "gl/ImageFile.h"
+#include "gl/RGBAImage.h"
 
 GLRenderTexture::GLRenderTexture(int width, int height, GLenum internalFormat, GLenum format, GLenum type,
                                  int samples, bool depth)
@@ -115,11 +113,6 @@ void GLRenderTexture::setWrapping(GLint mode)
 // Image files and the PNG read-back live here too, so that their checks
 // name this source like every other check of the class.
 
-// libstb exports the in-memory PNG encoder, but its header declares it only
-// inside the implementation section.
-extern "C" unsigned char* stbi_write_png_to_mem(const unsigned char* pixels, int stride_bytes, int x, int y,
-                                                int n, int* out_len);
-
 static void chooseImageFormat(int components, GLenum* internalFormat, GLenum* format)
 {
     switch (components) {
@@ -154,56 +147,14 @@ GLRenderTexture::GLRenderTexture(const char* fileName) : bound(false)
     RUNTIME_GL_ASSERT("Error uploading texture loaded from file");
 }
 
-// Writes every byte, going on after partial writes and signals; false, with
-// errno telling why, when the file takes no more.
-static bool writeAll(int descriptor, const unsigned char* bytes, size_t count)
-{
-    while (count > 0) {
-        const ssize_t written = write(descriptor, bytes, count);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return false;
-        if (written == 0) {
-            errno = EIO;
-            return false;
-        }
-        bytes += written;
-        count -= size_t(written);
-    }
-    return true;
-}
-
 bool GLRenderTexture::saveToPNG(int descriptor, int components)
 {
     makeCurrent();
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-
-    const size_t rowBytes = size_t(width) * size_t(components);
-    std::vector<unsigned char> bottomUp(rowBytes * size_t(height));
-    // Tightly packed rows: with the default alignment of 4 a row of 3-byte
-    // pixels whose length is not a multiple of 4 would be padded past the buffer.
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-
-    // GL delivers the bottom row first; PNG wants the top row first.
-    std::vector<unsigned char> topDown(bottomUp.size());
-    for (int row = 0; row < height; ++row)
-        std::copy_n(&bottomUp[rowBytes * size_t(height - 1 - row)], rowBytes, &topDown[rowBytes * size_t(row)]);
-
-    bool saved = false;
-    int length = 0;
-    int failure = ENOMEM;
-    if (unsigned char* png = stbi_write_png_to_mem(topDown.data(), int(rowBytes), width, height, components,
-                                                   &length)) {
-        saved = writeAll(descriptor, png, size_t(length));
-        failure = errno;
-        std::free(png);
-    }
-
+    const std::string png = RGBAImage::readFramebuffer(framebuffer, width, height).encodePNG(components);
     release();
-    if (!saved)
-        errno = failure;
-    return saved;
+    int error = 0;
+    if (writeAll(descriptor, png.data(), png.size(), error))
+        return true;
+    errno = error;
+    return false;
 }

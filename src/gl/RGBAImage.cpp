@@ -59,7 +59,7 @@ static void appendBytes(void* context, void* data, int size)
     static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
 }
 
-bool RGBAImage::savePNG(const std::string& path, int components, std::string& reason) const
+std::string RGBAImage::encodePNG(int components) const
 {
     RUNTIME_ASSERT(components == 3 || components == 4, "A PNG of " << components << " components");
     // Top row first, in the file's component count.
@@ -70,9 +70,13 @@ bool RGBAImage::savePNG(const std::string& path, int components, std::string& re
             std::copy_n(at(x, row), components, out);
     }
     std::string png;
-    if (!stbi_write_png_to_func(appendBytes, &png, width, height, components, rows.data(), width * components)) {
-        reason = "the picture could not be encoded as PNG";
-        return false;
-    }
-    return writeOutputFile(path, png, reason);
+    RUNTIME_ASSERT(stbi_write_png_to_func(appendBytes, &png, width, height, components, rows.data(),
+                                          width * components),
+                   "A " << width << "x" << height << " picture could not be encoded as PNG");
+    return png;
+}
+
+bool RGBAImage::savePNG(const std::string& path, int components, std::string& reason) const
+{
+    return writeOutputFile(path, encodePNG(components), reason);
 }

@@ -34,6 +34,9 @@ public:
     // Decodes an image file (PNG, or any other format stb_image reads) into
     // this picture. False with the reason when it can't be read or decoded.
     bool load(const std::string& path, std::string& reason);
+    // The picture encoded as PNG, top row first, with 3 components (alpha
+    // dropped) or 4.
+    std::string encodePNG(int components) const;
     // Writes the picture as PNG with 3 components (alpha dropped) or 4. False
     // with the system's reason when the file can't be written whole; no
     // partial file is left behind.
