@@ -29,24 +29,13 @@
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
+using testing_support::commandOutput;
 using viewer_process::runToTheEnd;
 using viewer_process::stageViewerDirectory;
 using viewer_process::startViewer;
 using viewer_process::waitForExit;
 
 namespace {
-
-std::string commandOutput(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char chunk[512];
-        while (size_t count = fread(chunk, 1, sizeof(chunk), pipe))
-            output.append(chunk, count);
-        pclose(pipe);
-    }
-    return output;
-}
 
 // The id of this viewer's window titled exactly "Jaglens", or "" once the viewer has ended or the
 // timeout passed. Other tests' viewers may have windows on the same display.
