@@ -1,33 +1,32 @@
-// PXAA apply pass: blends each pixel with the neighbour its predicate names.
-//
-// Technique: the neighbourhood blend of morphological anti-aliasing. One
-// bilinear fetch, moved from the pixel's centre towards the neighbour by the
-// weight, returns (1 - w) * pixel + w * neighbour. Pixels with an all-zero
-// predicate (every pixel off an edge) are copied texel for texel.
-//
-// Inputs: predicate (unit 0, GL_NEAREST), from the fill pass: weight towards
-//         the bottom (R), top (G), left (B) or right (A) neighbour, 0 to 1;
-//         at most one channel is non-zero.
-//         image (unit 1, GL_LINEAR): the luma image, RGB colour (A = luma).
-// Output: the anti-aliased colour, alpha 1.
-// FRAME_WIDTH, FRAME_HEIGHT: texel size of the offset fetch.
+// PXAA apply pass (draft).
 #extension GL_EXT_gpu_shader4 : enable
-#extension GL_ARB_shader_texture_lod : enable
 
 uniform sampler2D predicate;
 uniform sampler2D image;
 
+vec4 predicateAt(ivec2 p)
+{
+    bool inside = all(lessThan(p, ivec2(FRAME_WIDTH, FRAME_HEIGHT)));
+    return inside ? texelFetch2D(predicate, p, 0) : vec4(0.0);
+}
+
 void main()
 {
-    vec2 frameSize = vec2(FRAME_WIDTH, FRAME_HEIGHT);
-    ivec2 p = ivec2(floor(gl_TexCoord[0].st * frameSize));
-    vec4 weight = texelFetch2D(predicate, p, 0);
-    vec3 color;
-    if (weight == vec4(0.0)) {
-        color = texelFetch2D(image, p, 0).rgb;
-    } else {
-        vec2 offset = vec2(weight.a - weight.b, weight.g - weight.r);
-        color = texture2DLod(image, (vec2(p) + 0.5 + offset) / frameSize, 0.0).rgb;
+    ivec2 p = ivec2(floor(gl_TexCoord[0].st * vec2(FRAME_WIDTH, FRAME_HEIGHT)));
+    vec4 own = predicateAt(p);
+    // Towards bottom, top, left, right.
+    vec4 weight = vec4(own.r, predicateAt(p + ivec2(0, 1)).g, own.b, predicateAt(p + ivec2(1, 0)).a);
+    vec3 color = texelFetch2D(image, p, 0).rgb;
+    if (weight != vec4(0.0)) {
+        float total = weight.x + weight.y + weight.z + weight.w;
+        if (total > 1.0)
+            weight /= total;
+        vec3 sum = (1.0 - dot(weight, vec4(1.0))) * color;
+        sum += weight.x * texelFetch2D(image, p + ivec2(0, -1), 0).rgb;
+        sum += weight.y * texelFetch2D(image, p + ivec2(0, 1), 0).rgb;
+        sum += weight.z * texelFetch2D(image, p + ivec2(-1, 0), 0).rgb;
+        sum += weight.w * texelFetch2D(image, p + ivec2(1, 0), 0).rgb;
+        color = sum;
     }
     gl_FragColor = vec4(color, 1.0);
 }

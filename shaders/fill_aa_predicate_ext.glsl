@@ -1,93 +1,68 @@
-// PXAA fill pass: finds edge runs, reconstructs their line and scatters each
-// pixel's coverage into the predicate with image stores.
-//
-// Technique: morphological anti-aliasing. A run is a maximal line of
-// consecutive edges on one pixel boundary (a row boundary for horizontal
-// runs, a column boundary for vertical ones). At each end, the riser beyond
-// the run (a crossing edge one pixel long) tells where the original line
-// went: towards the near side (height +1/2), towards the far side (-1/2), or
-// nowhere (0); a longer crossing edge is a real corner and counts as none. The
-// reconstructed line runs from each end's height linearly to the boundary at
-// the middle of the run, so a Z (opposite ends) is one straight line, an L
-// (one end) a half-length ramp; a U (both ends to the same side) is a real
-// bump, not a staircase, and is left sharp. A pixel's weight is the area
-// between the line and the boundary inside that pixel.
-//
-// Ownership, so that every texel is stored exactly once per frame:
-// - a pixel without any edge stores 0 at itself;
-// - every other pixel has claimed one of its boundaries (initialisation
-//   pass), and is stored by the owner of the run segment holding that
-//   boundary: runs are cut into segments at multiples of SEGMENT_LENGTH along
-//   the run, and the segment's first pixel on the near side of the boundary
-//   (above a horizontal run, right of a vertical one) searches both run ends
-//   once and stores every claiming pixel of the segment, on either side.
-// Searches reach MAX_SEARCH pixels each way; an end beyond that counts as an
-// end without crossing edge.
-//
-// Inputs: sourceH (unit 0) and sourceV (unit 1), written by the
-//         initialisation pass, GL_LINEAR: R = edge on the pixel's bottom
-//         (sourceH) or left (sourceV) boundary, G = the pixel claims that
-//         boundary, B = it claims the opposite one (top, right). Searches read
-//         two edge flags per fetch between texel centres; all else is fetched
-//         texel by texel.
-// Output: image unit 0 (RGBA8, write-only), the predicate: the weight with
-//         which the pixel takes the colour of its bottom (R), top (G), left
-//         (B) or right (A) neighbour (at most 1/2 here; TPXAA's history may
-//         reach 1); at most one channel is non-zero. The colour output is unused.
-// FRAME_WIDTH, FRAME_HEIGHT: texel size for the searches and the image border
-// at which runs stop.
+// PXAA fill pass (draft).
 #extension GL_EXT_gpu_shader4 : enable
 #extension GL_ARB_shader_texture_lod : enable
 #extension GL_ARB_shader_image_load_store : require
 
 #define MAX_SEARCH 32
-#define SEGMENT_LENGTH 16
+#define MAX_DIAGONAL 16
+#define STOP_AT_CROSSINGS 1
+#define USE_DIAGONALS 1
+#define HALF_RISER_HEIGHT 0.25
 
 uniform sampler2D sourceH;
 uniform sampler2D sourceV;
 writeonly uniform image2D predicateStore;
 
-const vec2 frameSize = vec2(FRAME_WIDTH, FRAME_HEIGHT);
+const ivec2 frameSize = ivec2(FRAME_WIDTH, FRAME_HEIGHT);
 
-// Number of consecutive edges after p in direction `direction` (at most limit). One
-// fetch a quarter texel from the nearer texel centre reads 1 when both of the
-// next two flags are set, 3/4 when only the nearer one is.
-int runExtent(sampler2D edges, ivec2 p, ivec2 direction, int limit)
+bool inside(ivec2 p)
+{
+    return all(greaterThanEqual(p, ivec2(0))) && all(lessThan(p, frameSize));
+}
+
+vec4 flagsAt(sampler2D flags, ivec2 p)
+{
+    return inside(p) ? texelFetch2D(flags, p, 0) : vec4(0.0);
+}
+
+bool runEdgeAt(sampler2D flags, ivec2 p, vec2 polarity)
+{
+    return dot(flagsAt(flags, p).rg, polarity) > 0.5;
+}
+
+// Consecutive run edges of polarity `polarity` after p towards `direction`.
+int runExtent(sampler2D flags, ivec2 p, ivec2 direction, vec2 polarity, int limit)
 {
     int extent = 0;
-    for (int i = 0; i < MAX_SEARCH / 2; ++i) {
-        if (extent >= limit)
+    for (int i = 1; i <= MAX_SEARCH; ++i) {
+        if (i > limit)
             break;
-        vec2 nearer = vec2(p + direction * (extent + 1)) + 0.5;
-        float pair = texture2DLod(edges, (nearer + 0.25 * vec2(direction)) / frameSize, 0.0).r;
-        if (pair < 0.5)
+        vec4 next = texelFetch2D(flags, p + direction * i, 0);
+        if (dot(next.rg, polarity) < 0.5)
             break;
-        extent += pair > 0.875 ? 2 : 1;
-        if (pair <= 0.875)
+#if STOP_AT_CROSSINGS
+        // The crossing between two positions is stored at the later one along +along.
+        vec4 between = direction.x + direction.y > 0 ? next : texelFetch2D(flags, p + direction * (i - 1), 0);
+        if (between.b + between.a > 0.5)
             break;
+#endif
+        extent = i;
     }
-    return min(extent, limit);
+    return extent;
 }
 
-// Edge flag of a boundary, 0 outside the image.
-float flagAt(sampler2D flags, ivec2 p)
+// Length (up to 3) of the crossing edge at the crossing stored in texel t,
+// on the near side (growing away from the boundary) or the far side.
+int riserLength(sampler2D flags, ivec2 t, ivec2 across, bool nearSide)
 {
-    bool inside = all(greaterThanEqual(p, ivec2(0))) && all(lessThan(p, ivec2(FRAME_WIDTH, FRAME_HEIGHT)));
-    return inside ? texelFetch2D(flags, p, 0).r : 0.0;
-}
-
-// A staircase riser is one pixel long; a longer crossing edge is the side of
-// a real corner (a glyph's stem meeting its foot) and bends no line.
-float riserAt(sampler2D crossings, ivec2 p, ivec2 outwards)
-{
-    return flagAt(crossings, p) * (1.0 - flagAt(crossings, p + outwards));
-}
-
-// Height of the line at a run end: +1/2 when the riser beyond it lies on the
-// near side, -1/2 on the far side, 0 for none or both.
-float endHeight(sampler2D crossings, ivec2 nearPixel, ivec2 across)
-{
-    return 0.5 * (riserAt(crossings, nearPixel, -across) - riserAt(crossings, nearPixel + across, across));
+    int length = 0;
+    for (int k = 0; k < 3; ++k) {
+        vec4 f = flagsAt(flags, nearSide ? t - across * k : t + across * k);
+        if ((nearSide ? f.b : f.a) < 0.5)
+            break;
+        length = k + 1;
+    }
+    return length;
 }
 
 // Signed area between the line and the boundary over one pixel that starts
@@ -99,76 +74,123 @@ float endArea(float h, float from, float n)
     return h * ((b - a) - (b * b - a * a) / n);
 }
 
-bool startsRun(sampler2D edges, ivec2 p, ivec2 along)
+// Line height at a run end from the lengths of its near and far risers:
+// +-1/2 for a step, less for a taller riser, 0 for a corner; 2 for risers on
+// both sides, a wildcard settled by the other end.
+float endHeight(int nearRiser, int farRiser, int n)
 {
-    return p.x * along.x + p.y * along.y == 0 || texelFetch2D(edges, p - along, 0).r < 0.5;
+    bool nearStep = nearRiser == 1 || (nearRiser == 2 && n >= 2);
+    bool farStep = farRiser == 1 || (farRiser == 2 && n >= 2);
+    if (nearStep && farStep)
+        return 2.0;
+    if (nearStep)
+        return nearRiser == 1 ? 0.5 : HALF_RISER_HEIGHT;
+    if (farStep)
+        return farRiser == 1 ? -0.5 : -HALF_RISER_HEIGHT;
+    return 0.0;
 }
 
-// p owns a segment of the run on its boundary where the run starts or
-// crosses a multiple of SEGMENT_LENGTH.
-bool ownsSegment(vec4 flags, sampler2D edges, ivec2 p, ivec2 along)
+const int endNone = 0;
+const int endRunFlat = 1;    // the staircase goes on along the run direction
+const int endRiserFlat = 2;  // the staircase goes on across it
+
+// Walks a 45-degree staircase from p: steps of one along and one across (dy
+// = +1 towards the near side, -1 towards the far side). Returns the steps
+// found (x) and how the staircase ends (y).
+ivec2 diagonalWalk(sampler2D flags, ivec2 p, ivec2 along, ivec2 side, vec2 polarity)
 {
-    int position = p.x * along.x + p.y * along.y;
-    return flags.r > 0.5 && (position % SEGMENT_LENGTH == 0 || startsRun(edges, p, along));
+    ivec2 c = p;
+    for (int k = 0; k < MAX_DIAGONAL; ++k) {
+        if (runEdgeAt(flags, c + along, polarity))
+            return ivec2(k, endRunFlat);
+        if (!runEdgeAt(flags, c + along + side, polarity))
+            return ivec2(k, runEdgeAt(flags, c + along + 2 * side, polarity) ? endRiserFlat : endNone);
+        c += along + side;
+    }
+    return ivec2(MAX_DIAGONAL, endNone);
 }
 
-// Scatters the segment owned by p of the run on p's boundary. along: the run
-// direction; across: from p's side to the far side; edges/crossings: the
-// flags of this run's boundaries and of the crossing ones; nearWeight and
-// farWeight: the predicate channel for each side's pixel.
-void scatterSegment(ivec2 p, ivec2 along, ivec2 across, sampler2D edges, sampler2D crossings,
-                    vec4 nearWeight, vec4 farWeight)
+// Weights (near pixel towards the far one, far pixel towards the near one)
+// for the boundary between p and p + across, which is an edge of polarity
+// `polarity`.
+vec2 boundaryWeights(sampler2D flags, ivec2 p, ivec2 along, ivec2 across, vec2 polarity)
 {
     int position = p.x * along.x + p.y * along.y;
     int lineLength = FRAME_WIDTH * along.x + FRAME_HEIGHT * along.y;
-    bool runStart = startsRun(edges, p, along);
+    int back = runExtent(flags, p, -along, polarity, min(MAX_SEARCH, position));
+    int front = runExtent(flags, p, along, polarity, min(MAX_SEARCH, lineLength - 1 - position));
+    int n = back + front + 1;
 
-    int backLimit = min(MAX_SEARCH, position);
-    int frontLimit = min(MAX_SEARCH, lineLength - 1 - position);
-    int back = runStart ? 0 : runExtent(edges, p, -along, backLimit);
-    int front = runExtent(edges, p, along, frontLimit);
+    ivec2 backCrossing = p - along * back;
+    ivec2 frontCrossing = p + along * (front + 1);
+    vec4 backFlags = flagsAt(flags, backCrossing);
+    vec4 frontFlags = flagsAt(flags, frontCrossing);
+    int backNear = backFlags.b > 0.5 ? riserLength(flags, backCrossing, across, true) : 0;
+    int backFar = backFlags.a > 0.5 ? riserLength(flags, backCrossing, across, false) : 0;
+    int frontNear = frontFlags.b > 0.5 ? riserLength(flags, frontCrossing, across, true) : 0;
+    int frontFar = frontFlags.a > 0.5 ? riserLength(flags, frontCrossing, across, false) : 0;
 
-    ivec2 first = p - along * back;
-    ivec2 last = p + along * front;
-    float backHeight = back < backLimit || runStart ? endHeight(crossings, first, across) : 0.0;
-    float frontHeight = front < frontLimit ? endHeight(crossings, last + along, across) : 0.0;
-    if (backHeight * frontHeight > 0.0) {
-        backHeight = 0.0;
-        frontHeight = 0.0;
+#if USE_DIAGONALS
+    if (n <= 2) {
+        // Rising (towards the near side going forward) or falling staircase,
+        // read from the ends that p's own pixel touches.
+        bool rising = false, falling = false;
+        bool backStep = back == 0, frontStep = front == 0;
+        bool risingBack = backFar > 0 && backNear == 0, fallingBack = backNear > 0 && backFar == 0;
+        bool risingFront = frontNear > 0 && frontFar == 0, fallingFront = frontFar > 0 && frontNear == 0;
+        if (n == 1) {
+            rising = risingBack && risingFront;
+            falling = fallingBack && fallingFront;
+        } else {
+            rising = backStep ? risingBack : risingFront;
+            falling = backStep ? fallingBack : fallingFront;
+        }
+        if (rising || falling) {
+            ivec2 side = rising ? -across : across;
+            ivec2 ahead = diagonalWalk(flags, p, along, side, polarity);
+            ivec2 behind = diagonalWalk(flags, p, -along, -side, polarity);
+            int m = ahead.x + behind.x + 1;
+            if (m > n) {
+                // Line offset anchors: where a staircase of this direction
+                // turns flat along the run it lies at its far extreme.
+                float startAnchor = behind.y == endRunFlat ? 1.0 : (behind.y == endRiserFlat ? 0.0 : 0.5);
+                float endAnchor = ahead.y == endRunFlat ? 0.0 : (ahead.y == endRiserFlat ? 1.0 : 0.5);
+                if (falling) {
+                    startAnchor = 1.0 - startAnchor;
+                    endAnchor = 1.0 - endAnchor;
+                }
+                float k = float(behind.x);
+                float halfRun = 0.5 * float(m + 1);
+                float u = 0.5 + (startAnchor - 0.5) * max(0.0, 1.0 - (k + 1.0) / halfRun)
+                              + (endAnchor - 0.5) * max(0.0, 1.0 - (float(m) - k) / halfRun);
+                return vec2(u * u, (1.0 - u) * (1.0 - u)) * 0.25;
+            }
+        }
     }
+#endif
 
-    float n = float(back + front + 1);
-    int segmentEnd = min(front, SEGMENT_LENGTH - 1 - position % SEGMENT_LENGTH);
-    for (int i = 0; i < SEGMENT_LENGTH; ++i) {
-        if (i > segmentEnd)
-            break;
-        ivec2 nearPixel = p + along * i;
-        float fromBack = float(back + i);
-        float fromFront = float(front - i);
-        float backArea = endArea(backHeight, fromBack, n);
-        float frontArea = endArea(frontHeight, fromFront, n);
-        float nearArea = max(backArea, 0.0) + max(frontArea, 0.0);
-        float farArea = max(-backArea, 0.0) + max(-frontArea, 0.0);
+    float backHeight = endHeight(backNear, backFar, n);
+    float frontHeight = endHeight(frontNear, frontFar, n);
+    if (backHeight > 1.0)
+        backHeight = frontHeight > 1.0 ? 0.0 : -frontHeight;
+    if (frontHeight > 1.0)
+        frontHeight = -backHeight;
 
-        if (texelFetch2D(edges, nearPixel, 0).g > 0.5)
-            imageStore(predicateStore, nearPixel, nearArea * nearWeight);
-        if (texelFetch2D(edges, nearPixel + across, 0).b > 0.5)
-            imageStore(predicateStore, nearPixel + across, farArea * farWeight);
-    }
+    float backArea = endArea(backHeight, float(back), float(n));
+    float frontArea = endArea(frontHeight, float(front), float(n));
+    return vec2(max(backArea, 0.0) + max(frontArea, 0.0), max(-backArea, 0.0) + max(-frontArea, 0.0));
 }
 
 void main()
 {
-    ivec2 p = ivec2(floor(gl_TexCoord[0].st * frameSize));
+    ivec2 p = ivec2(floor(gl_TexCoord[0].st * vec2(frameSize)));
     vec4 h = texelFetch2D(sourceH, p, 0);
     vec4 v = texelFetch2D(sourceV, p, 0);
-
-    if (h.g + h.b + v.g + v.b == 0.0)
-        imageStore(predicateStore, p, vec4(0.0));
-
-    if (ownsSegment(h, sourceH, p, ivec2(1, 0)))
-        scatterSegment(p, ivec2(1, 0), ivec2(0, -1), sourceH, sourceV, vec4(1, 0, 0, 0), vec4(0, 1, 0, 0));
-    if (ownsSegment(v, sourceV, p, ivec2(0, 1)))
-        scatterSegment(p, ivec2(0, 1), ivec2(-1, 0), sourceV, sourceH, vec4(0, 0, 1, 0), vec4(0, 0, 0, 1));
+    vec4 predicate = vec4(0.0);
+    if (h.r + h.g > 0.5)
+        predicate.rg = boundaryWeights(sourceH, p, ivec2(1, 0), ivec2(0, -1), h.rg);
+    if (v.r + v.g > 0.5)
+        predicate.ba = boundaryWeights(sourceV, p, ivec2(0, 1), ivec2(-1, 0), v.rg);
+    imageStore(predicateStore, p, predicate);
     gl_FragColor = vec4(0.0);
 }
