@@ -1,5 +1,6 @@
 // PXAA apply pass (draft).
 #extension GL_EXT_gpu_shader4 : enable
+#define WEIGHT_CAP 0.5
 
 uniform sampler2D predicate;
 uniform sampler2D image;
@@ -19,8 +20,8 @@ void main()
     vec3 color = texelFetch2D(image, p, 0).rgb;
     if (weight != vec4(0.0)) {
         float total = weight.x + weight.y + weight.z + weight.w;
-        if (total > 1.0)
-            weight /= total;
+        if (total > WEIGHT_CAP)
+            weight *= WEIGHT_CAP / total;
         vec3 sum = (1.0 - dot(weight, vec4(1.0))) * color;
         sum += weight.x * texelFetch2D(image, p + ivec2(0, -1), 0).rgb;
         sum += weight.y * texelFetch2D(image, p + ivec2(0, 1), 0).rgb;

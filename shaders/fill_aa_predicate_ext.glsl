@@ -8,6 +8,8 @@
 #define STOP_AT_CROSSINGS 1
 #define USE_DIAGONALS 1
 #define HALF_RISER_HEIGHT 0.25
+#define RIDGE_WEIGHT 0.075
+#define RIDGE_MAX 1
 
 uniform sampler2D sourceH;
 uniform sampler2D sourceV;
@@ -51,14 +53,17 @@ int runExtent(sampler2D flags, ivec2 p, ivec2 direction, vec2 polarity, int limi
     return extent;
 }
 
-// Length (up to 3) of the crossing edge at the crossing stored in texel t,
-// on the near side (growing away from the boundary) or the far side.
-int riserLength(sampler2D flags, ivec2 t, ivec2 across, bool nearSide)
+// Length (up to 3) of the crossing edge whose first unit is the boundary
+// before texel t along the run, on the near side (growing away from the run's
+// boundary) or the far side; the crossing edge ends where its polarity turns.
+int riserLength(sampler2D crossings, ivec2 t, ivec2 across, bool nearSide)
 {
+    ivec2 start = nearSide ? t : t + across;
+    ivec2 outwards = nearSide ? -across : across;
+    vec2 polarity = flagsAt(crossings, start).rg;
     int length = 0;
     for (int k = 0; k < 3; ++k) {
-        vec4 f = flagsAt(flags, nearSide ? t - across * k : t + across * k);
-        if ((nearSide ? f.b : f.a) < 0.5)
+        if (dot(flagsAt(crossings, start + outwards * k).rg, polarity) < 0.5)
             break;
         length = k + 1;
     }
@@ -113,7 +118,20 @@ ivec2 diagonalWalk(sampler2D flags, ivec2 p, ivec2 along, ivec2 side, vec2 polar
 // Weights (near pixel towards the far one, far pixel towards the near one)
 // for the boundary between p and p + across, which is an edge of polarity
 // `polarity`.
-vec2 boundaryWeights(sampler2D flags, ivec2 p, ivec2 along, ivec2 across, vec2 polarity)
+vec2 edgeWeights(sampler2D flags, sampler2D crossings, ivec2 p, ivec2 along, ivec2 across, vec2 polarity);
+
+vec2 boundaryWeights(sampler2D flags, sampler2D crossings, ivec2 p, ivec2 along, ivec2 across, vec2 polarity)
+{
+    vec2 w = edgeWeights(flags, crossings, p, along, across, polarity);
+    vec2 ridge = RIDGE_WEIGHT * vec2(dot(flagsAt(flags, p - across).rg, polarity.yx), dot(flagsAt(flags, p + across).rg, polarity.yx));
+#if RIDGE_MAX
+    return max(w, ridge);
+#else
+    return w + ridge;
+#endif
+}
+
+vec2 edgeWeights(sampler2D flags, sampler2D crossings, ivec2 p, ivec2 along, ivec2 across, vec2 polarity)
 {
     int position = p.x * along.x + p.y * along.y;
     int lineLength = FRAME_WIDTH * along.x + FRAME_HEIGHT * along.y;
@@ -125,10 +143,10 @@ vec2 boundaryWeights(sampler2D flags, ivec2 p, ivec2 along, ivec2 across, vec2 p
     ivec2 frontCrossing = p + along * (front + 1);
     vec4 backFlags = flagsAt(flags, backCrossing);
     vec4 frontFlags = flagsAt(flags, frontCrossing);
-    int backNear = backFlags.b > 0.5 ? riserLength(flags, backCrossing, across, true) : 0;
-    int backFar = backFlags.a > 0.5 ? riserLength(flags, backCrossing, across, false) : 0;
-    int frontNear = frontFlags.b > 0.5 ? riserLength(flags, frontCrossing, across, true) : 0;
-    int frontFar = frontFlags.a > 0.5 ? riserLength(flags, frontCrossing, across, false) : 0;
+    int backNear = backFlags.b > 0.5 ? riserLength(crossings, backCrossing, across, true) : 0;
+    int backFar = backFlags.a > 0.5 ? riserLength(crossings, backCrossing, across, false) : 0;
+    int frontNear = frontFlags.b > 0.5 ? riserLength(crossings, frontCrossing, across, true) : 0;
+    int frontFar = frontFlags.a > 0.5 ? riserLength(crossings, frontCrossing, across, false) : 0;
 
 #if USE_DIAGONALS
     if (n <= 2) {
@@ -188,9 +206,9 @@ void main()
     vec4 v = texelFetch2D(sourceV, p, 0);
     vec4 predicate = vec4(0.0);
     if (h.r + h.g > 0.5)
-        predicate.rg = boundaryWeights(sourceH, p, ivec2(1, 0), ivec2(0, -1), h.rg);
+        predicate.rg = boundaryWeights(sourceH, sourceV, p, ivec2(1, 0), ivec2(0, -1), h.rg);
     if (v.r + v.g > 0.5)
-        predicate.ba = boundaryWeights(sourceV, p, ivec2(0, 1), ivec2(-1, 0), v.rg);
+        predicate.ba = boundaryWeights(sourceV, sourceH, p, ivec2(0, 1), ivec2(-1, 0), v.rg);
     imageStore(predicateStore, p, predicate);
     gl_FragColor = vec4(0.0);
 }

@@ -23,7 +23,7 @@
 // the border pixel itself, so no edge lies outside the image.
 #extension GL_EXT_gpu_shader4 : enable
 
-#define EDGE_THRESHOLD 0.1
+#define EDGE_THRESHOLD 0.14
 
 uniform sampler2D lumaImage;
 
