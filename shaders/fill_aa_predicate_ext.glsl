@@ -8,8 +8,9 @@
 #define STOP_AT_CROSSINGS 1
 #define USE_DIAGONALS 1
 #define HALF_RISER_HEIGHT 0.25
-#define RIDGE_WEIGHT 0.075
+#define RIDGE_WEIGHT 0.1
 #define RIDGE_MAX 1
+#define STRIPES_ONLY 1
 
 uniform sampler2D sourceH;
 uniform sampler2D sourceV;
@@ -123,7 +124,11 @@ vec2 edgeWeights(sampler2D flags, sampler2D crossings, ivec2 p, ivec2 along, ive
 vec2 boundaryWeights(sampler2D flags, sampler2D crossings, ivec2 p, ivec2 along, ivec2 across, vec2 polarity)
 {
     vec2 w = edgeWeights(flags, crossings, p, along, across, polarity);
-    vec2 ridge = RIDGE_WEIGHT * vec2(dot(flagsAt(flags, p - across).rg, polarity.yx), dot(flagsAt(flags, p + across).rg, polarity.yx));
+    vec2 ridge = vec2(dot(flagsAt(flags, p - across).rg, polarity.yx), dot(flagsAt(flags, p + across).rg, polarity.yx));
+#if STRIPES_ONLY
+    ridge = vec2(ridge.x * ridge.y);
+#endif
+    ridge *= RIDGE_WEIGHT;
 #if RIDGE_MAX
     return max(w, ridge);
 #else
@@ -149,40 +154,29 @@ vec2 edgeWeights(sampler2D flags, sampler2D crossings, ivec2 p, ivec2 along, ive
     int frontFar = frontFlags.a > 0.5 ? riserLength(crossings, frontCrossing, across, false) : 0;
 
 #if USE_DIAGONALS
-    if (n <= 2) {
-        // Rising (towards the near side going forward) or falling staircase,
-        // read from the ends that p's own pixel touches.
-        bool rising = false, falling = false;
-        bool backStep = back == 0, frontStep = front == 0;
-        bool risingBack = backFar > 0 && backNear == 0, fallingBack = backNear > 0 && backFar == 0;
-        bool risingFront = frontNear > 0 && frontFar == 0, fallingFront = frontFar > 0 && frontNear == 0;
-        if (n == 1) {
-            rising = risingBack && risingFront;
-            falling = fallingBack && fallingFront;
-        } else {
-            rising = backStep ? risingBack : risingFront;
-            falling = backStep ? fallingBack : fallingFront;
-        }
-        if (rising || falling) {
-            ivec2 side = rising ? -across : across;
-            ivec2 ahead = diagonalWalk(flags, p, along, side, polarity);
-            ivec2 behind = diagonalWalk(flags, p, -along, -side, polarity);
-            int m = ahead.x + behind.x + 1;
-            if (m > n) {
-                // Line offset anchors: where a staircase of this direction
-                // turns flat along the run it lies at its far extreme.
-                float startAnchor = behind.y == endRunFlat ? 1.0 : (behind.y == endRiserFlat ? 0.0 : 0.5);
-                float endAnchor = ahead.y == endRunFlat ? 0.0 : (ahead.y == endRiserFlat ? 1.0 : 0.5);
-                if (falling) {
-                    startAnchor = 1.0 - startAnchor;
-                    endAnchor = 1.0 - endAnchor;
-                }
-                float k = float(behind.x);
-                float halfRun = 0.5 * float(m + 1);
-                float u = 0.5 + (startAnchor - 0.5) * max(0.0, 1.0 - (k + 1.0) / halfRun)
-                              + (endAnchor - 0.5) * max(0.0, 1.0 - (float(m) - k) / halfRun);
-                return vec2(u * u, (1.0 - u) * (1.0 - u)) * 0.25;
+    // A one-pixel run between risers on opposite sides is a step of a
+    // staircase near 45 degrees.
+    bool rising = n == 1 && backFar > 0 && backNear == 0 && frontNear > 0 && frontFar == 0;
+    bool falling = n == 1 && backNear > 0 && backFar == 0 && frontFar > 0 && frontNear == 0;
+    if (rising || falling) {
+        ivec2 side = rising ? -across : across;
+        ivec2 ahead = diagonalWalk(flags, p, along, side, polarity);
+        ivec2 behind = diagonalWalk(flags, p, -along, -side, polarity);
+        int m = ahead.x + behind.x + 1;
+        if (m >= 2) {
+            // Line offset anchors: where a staircase of this direction
+            // turns flat along the run it lies at its far extreme.
+            float startAnchor = behind.y == endRunFlat ? 1.0 : (behind.y == endRiserFlat ? 0.0 : 0.5);
+            float endAnchor = ahead.y == endRunFlat ? 0.0 : (ahead.y == endRiserFlat ? 1.0 : 0.5);
+            if (falling) {
+                startAnchor = 1.0 - startAnchor;
+                endAnchor = 1.0 - endAnchor;
             }
+            float k = float(behind.x);
+            float halfRun = 0.5 * float(m + 1);
+            float u = 0.5 + (startAnchor - 0.5) * max(0.0, 1.0 - (k + 1.0) / halfRun)
+                          + (endAnchor - 0.5) * max(0.0, 1.0 - (float(m) - k) / halfRun);
+            return vec2(u * u, (1.0 - u) * (1.0 - u)) * 0.25;
         }
     }
 #endif
