@@ -119,6 +119,8 @@ ivec2 diagonalWalk(sampler2D flags, ivec2 p, ivec2 along, ivec2 side, vec2 polar
 // Weights (near pixel towards the far one, far pixel towards the near one)
 // for the boundary between p and p + across, which is an edge of polarity
 // `polarity`.
+float steady;
+#define STEADY_RUN 2
 vec2 edgeWeights(sampler2D flags, sampler2D crossings, ivec2 p, ivec2 along, ivec2 across, vec2 polarity);
 
 vec2 boundaryWeights(sampler2D flags, sampler2D crossings, ivec2 p, ivec2 along, ivec2 across, vec2 polarity)
@@ -129,6 +131,7 @@ vec2 boundaryWeights(sampler2D flags, sampler2D crossings, ivec2 p, ivec2 along,
     ridge = vec2(ridge.x * ridge.y);
 #endif
     ridge *= RIDGE_WEIGHT;
+    if (ridge.x > 0.0) steady = 1.0;
 #if RIDGE_MAX
     return max(w, ridge);
 #else
@@ -143,6 +146,7 @@ vec2 edgeWeights(sampler2D flags, sampler2D crossings, ivec2 p, ivec2 along, ive
     int back = runExtent(flags, p, -along, polarity, min(MAX_SEARCH, position));
     int front = runExtent(flags, p, along, polarity, min(MAX_SEARCH, lineLength - 1 - position));
     int n = back + front + 1;
+    steady = n <= STEADY_RUN ? 1.0 : 0.0;
 
     ivec2 backCrossing = p - along * back;
     ivec2 frontCrossing = p + along * (front + 1);
@@ -176,6 +180,7 @@ vec2 edgeWeights(sampler2D flags, sampler2D crossings, ivec2 p, ivec2 along, ive
             float halfRun = 0.5 * float(m + 1);
             float u = 0.5 + (startAnchor - 0.5) * max(0.0, 1.0 - (k + 1.0) / halfRun)
                           + (endAnchor - 0.5) * max(0.0, 1.0 - (float(m) - k) / halfRun);
+            steady = 0.0;
             return vec2(u * u, (1.0 - u) * (1.0 - u)) * 0.25;
         }
     }
@@ -193,6 +198,12 @@ vec2 edgeWeights(sampler2D flags, sampler2D crossings, ivec2 p, ivec2 along, ive
     return vec2(max(backArea, 0.0) + max(frontArea, 0.0), max(-backArea, 0.0) + max(-frontArea, 0.0));
 }
 
+vec2 encode(vec2 w)
+{
+    w = min(w, 0.5);
+    return steady > 0.5 ? (1.0 + 254.0 * w) / 255.0 : (129.0 + 252.0 * w) / 255.0;
+}
+
 void main()
 {
     ivec2 p = ivec2(floor(gl_TexCoord[0].st * vec2(frameSize)));
@@ -200,9 +211,9 @@ void main()
     vec4 v = texelFetch2D(sourceV, p, 0);
     vec4 predicate = vec4(0.0);
     if (h.r + h.g > 0.5)
-        predicate.rg = boundaryWeights(sourceH, sourceV, p, ivec2(1, 0), ivec2(0, -1), h.rg);
+        predicate.rg = encode(boundaryWeights(sourceH, sourceV, p, ivec2(1, 0), ivec2(0, -1), h.rg));
     if (v.r + v.g > 0.5)
-        predicate.ba = boundaryWeights(sourceV, sourceH, p, ivec2(0, 1), ivec2(-1, 0), v.rg);
+        predicate.ba = encode(boundaryWeights(sourceV, sourceH, p, ivec2(0, 1), ivec2(-1, 0), v.rg));
     imageStore(predicateStore, p, predicate);
     gl_FragColor = vec4(0.0);
 }
