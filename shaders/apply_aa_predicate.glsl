@@ -1,5 +1,30 @@
-// PXAA apply pass (draft).
+// PXAA apply pass: blends every pixel with its four neighbours by the
+// weights of the predicate.
+//
+// Technique: the neighbourhood blend of morphological anti-aliasing. Each
+// boundary's two weights are stored at the pixel that owns it (the pixel
+// above a row boundary, the one to the right of a column boundary), so a
+// pixel gathers its weight towards the bottom and the left from its own
+// texel, towards the top from the texel above and towards the right from
+// the texel to the right. The colour is (1 - sum w) * pixel + sum w * neighbour,
+// with the sum held to at most WEIGHT_CAP: a pixel keeps at least half its
+// own colour, and a dot or a short dash fades instead of vanishing into its
+// surroundings. A pixel with no edge on any boundary is copied texel for
+// texel, so flat areas come through bit-exact.
+//
+// Inputs: predicate (unit 0, GL_NEAREST), from the fill pass: one level per
+//         boundary side, R = this pixel towards the pixel below, G = the
+//         pixel below towards this one, B = this pixel towards its left
+//         neighbour, A = the left neighbour towards this one. Level 0: no
+//         edge; 1 to 128: weight (level - 1) / 254; 129 to 255: weight
+//         (level - 129) / 252.
+//         image (unit 1): the luma image, RGB colour (A = luma), fetched
+//         texel by texel.
+// Output: the anti-aliased colour, alpha 1.
+// FRAME_WIDTH, FRAME_HEIGHT: the texel grid, and the image border beyond
+// which there is no neighbour.
 #extension GL_EXT_gpu_shader4 : enable
+
 #define WEIGHT_CAP 0.5
 
 uniform sampler2D predicate;
@@ -7,29 +32,32 @@ uniform sampler2D image;
 
 vec4 predicateAt(ivec2 p)
 {
-    bool inside = all(lessThan(p, ivec2(FRAME_WIDTH, FRAME_HEIGHT)));
-    return inside ? texelFetch2D(predicate, p, 0) : vec4(0.0);
+    return all(lessThan(p, ivec2(FRAME_WIDTH, FRAME_HEIGHT))) ? texelFetch2D(predicate, p, 0) : vec4(0.0);
+}
+
+vec4 weightsOf(vec4 stored)
+{
+    vec4 level = floor(stored * 255.0 + 0.5);
+    return mix(max(level - 1.0, 0.0) / 254.0, (level - 129.0) / 252.0, step(128.5, level));
 }
 
 void main()
 {
     ivec2 p = ivec2(floor(gl_TexCoord[0].st * vec2(FRAME_WIDTH, FRAME_HEIGHT)));
     vec4 own = predicateAt(p);
-    // Towards bottom, top, left, right.
+    // Towards the bottom, top, left and right neighbour.
     vec4 stored = vec4(own.r, predicateAt(p + ivec2(0, 1)).g, own.b, predicateAt(p + ivec2(1, 0)).a);
-    vec4 level = floor(stored * 255.0 + 0.5);
-    vec4 weight = mix(max(level - 1.0, 0.0) / 254.0, (level - 129.0) / 252.0, vec4(greaterThanEqual(level, vec4(129.0))));
     vec3 color = texelFetch2D(image, p, 0).rgb;
-    if (weight != vec4(0.0)) {
-        float total = weight.x + weight.y + weight.z + weight.w;
+    if (stored != vec4(0.0)) {
+        vec4 weight = weightsOf(stored);
+        float total = dot(weight, vec4(1.0));
         if (total > WEIGHT_CAP)
             weight *= WEIGHT_CAP / total;
-        vec3 sum = (1.0 - dot(weight, vec4(1.0))) * color;
-        sum += weight.x * texelFetch2D(image, p + ivec2(0, -1), 0).rgb;
-        sum += weight.y * texelFetch2D(image, p + ivec2(0, 1), 0).rgb;
-        sum += weight.z * texelFetch2D(image, p + ivec2(-1, 0), 0).rgb;
-        sum += weight.w * texelFetch2D(image, p + ivec2(1, 0), 0).rgb;
-        color = sum;
+        color = (1.0 - dot(weight, vec4(1.0))) * color
+              + weight.x * texelFetch2D(image, p + ivec2(0, -1), 0).rgb
+              + weight.y * texelFetch2D(image, p + ivec2(0, 1), 0).rgb
+              + weight.z * texelFetch2D(image, p + ivec2(-1, 0), 0).rgb
+              + weight.w * texelFetch2D(image, p + ivec2(1, 0), 0).rgb;
     }
     gl_FragColor = vec4(color, 1.0);
 }

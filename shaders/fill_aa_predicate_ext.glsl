@@ -1,16 +1,75 @@
-// PXAA fill pass (draft).
+// PXAA fill pass: the blending weights of every edge boundary, stored by
+// each fragment to its own predicate texel.
+//
+// Technique: morphological anti-aliasing, computed per boundary. Fragment p
+// handles the boundaries it owns, its bottom (a row boundary) and its left (a
+// column boundary); p is the near pixel of each, the neighbour below or to
+// the left the far pixel. For an edge boundary it finds the run the boundary
+// belongs to, reconstructs the line that the pixel staircase stands for, and
+// returns the weight with which each of the two pixels takes the other's
+// colour: the area of the pixel on the other side of the line.
+//
+// - Runs. A run is a line of consecutive edges of one polarity on one row or
+//   column boundary, searched MAX_SEARCH pixels each way. It also ends at a
+//   crossing edge, so that the two sides of a line one pixel wide, and lines
+//   that cross, are separate runs.
+// - Run ends. A crossing edge just beyond an end is a riser: on the near
+//   side it puts the line half a pixel into the near pixel there (+1/2), on
+//   the far side half a pixel into the far one (-1/2). A riser two pixels
+//   tall counts TALL_RISER_HEIGHT, and only on runs of two or more: a corner
+//   of a stroke two pixels thick is rounded only a little. A riser three or
+//   more pixels tall is the side of a real corner and counts as none, so
+//   thick glyphs keep their corners. Risers on both sides make the end a
+//   wildcard that takes the opposite of the other end's height (the step of
+//   a thin line); a riser's length ends where its polarity turns.
+// - Shapes. From each end the line runs linearly to the boundary at the
+//   middle of the run: opposite ends (Z) give one straight line, one end (L)
+//   a ramp over half the run, two ends on one side (U, a bump or a dash) two
+//   half ramps.
+// - Staircases. A run one pixel long between risers on opposite sides is a
+//   step of a staircase near 45 degrees, where orthogonal runs say little.
+//   The staircase is walked diagonally MAX_DIAGONAL steps each way; where it
+//   turns flat along the run or across it lies the line's extreme offset
+//   (a quarter-pixel-exact model of a line at 45 degrees), and the offset u
+//   of the line from the far pixel's centre runs linearly between the ends
+//   like the height of an orthogonal run. The far pixel's corner beyond the
+//   line has area (1 - u)^2 / 2 and the near pixel's u^2 / 2; each pixel
+//   takes half of it from each of its two staircase boundaries.
+// - Stripes. Where both pixels of an edge boundary are also edges towards
+//   their other neighbour on the same axis, with alternating polarity, the
+//   picture alternates pixel by pixel, a pattern finer than the pixel grid
+//   resolves. Each side then takes at least STRIPE_WEIGHT of the other, the
+//   softening a pixel-area filter gives it. A single thin line or glyph
+//   stroke is not a stripe and stays sharp.
+//
+// Input:  sourceH (unit 0) and sourceV (unit 1), written by the
+//         initialisation pass, GL_LINEAR: R, G = this pixel's bottom (sourceH)
+//         or left (sourceV) boundary is an edge and the pixel is its lighter
+//         (R) or darker (G) side; B, A = the crossing boundary before this
+//         texel along the run is an edge, on this pixel's side (B) or the
+//         far side (A). Searches along runs read two texels per bilinear
+//         fetch; everything else is fetched texel by texel.
+// Output: image unit 0 (RGBA8, write-only), the predicate, one level per
+//         boundary side: R = this pixel towards the pixel below, G = the
+//         pixel below towards this one, B = this pixel towards its left
+//         neighbour, A = the left neighbour towards this one. Level 0: the
+//         boundary is no edge. Levels 1 to 128: a weight of 0 to 1/2 in steps
+//         of 1/254, from a short pattern (a run of at most SHORT_RUN pixels
+//         or a stripe), which TPXAA steadies over frames; levels 129 to 255:
+//         a weight of 0 to 1/2 in steps of 1/252, from a long run or a
+//         staircase, which TPXAA takes as it is. Every texel is stored every
+//         frame, by its own fragment. The colour output is unused.
+// FRAME_WIDTH, FRAME_HEIGHT: texel size of the fetches and the image border
+// at which searches stop.
 #extension GL_EXT_gpu_shader4 : enable
 #extension GL_ARB_shader_texture_lod : enable
 #extension GL_ARB_shader_image_load_store : require
 
 #define MAX_SEARCH 32
 #define MAX_DIAGONAL 16
-#define STOP_AT_CROSSINGS 1
-#define USE_DIAGONALS 1
-#define HALF_RISER_HEIGHT 0.25
-#define RIDGE_WEIGHT 0.1
-#define RIDGE_MAX 1
-#define STRIPES_ONLY 1
+#define TALL_RISER_HEIGHT 0.25
+#define STRIPE_WEIGHT 0.1
+#define SHORT_RUN 2
 
 uniform sampler2D sourceH;
 uniform sampler2D sourceV;
@@ -23,6 +82,7 @@ bool inside(ivec2 p)
     return all(greaterThanEqual(p, ivec2(0))) && all(lessThan(p, frameSize));
 }
 
+// Flags of texel p; no edge outside the image.
 vec4 flagsAt(sampler2D flags, ivec2 p)
 {
     return inside(p) ? texelFetch2D(flags, p, 0) : vec4(0.0);
@@ -33,30 +93,46 @@ bool runEdgeAt(sampler2D flags, ivec2 p, vec2 polarity)
     return dot(flagsAt(flags, p).rg, polarity) > 0.5;
 }
 
-// Consecutive run edges of polarity `polarity` after p towards `direction`.
-int runExtent(sampler2D flags, ivec2 p, ivec2 direction, vec2 polarity, int limit)
+// The flags of texel t and of the next one in `direction`, from one bilinear
+// fetch a quarter texel from t's centre: 3/4 of t's flag plus 1/4 of the next.
+void flagPair(sampler2D flags, ivec2 t, ivec2 direction, out vec4 first, out vec4 second)
 {
+    vec2 at = (vec2(t) + 0.5 + 0.25 * vec2(direction)) / vec2(frameSize);
+    vec4 mixed = texture2DLod(flags, at, 0.0);
+    first = step(0.5, mixed);
+    second = step(0.125, mixed - 0.75 * first);
+}
+
+// Number of run edges of `polarity` that follow p in `direction` (at most
+// limit, which keeps the search inside the image) with no crossing edge
+// between them. The crossing between two positions is stored at the later
+// one along the run axis; own holds p's flags.
+int runExtent(sampler2D flags, ivec2 p, vec4 own, ivec2 direction, vec2 polarity, int limit)
+{
+    bool forward = direction.x + direction.y > 0;
+    vec4 previous = own;
     int extent = 0;
-    for (int i = 1; i <= MAX_SEARCH; ++i) {
+    for (int i = 1; i <= MAX_SEARCH; i += 2) {
         if (i > limit)
             break;
-        vec4 next = texelFetch2D(flags, p + direction * i, 0);
-        if (dot(next.rg, polarity) < 0.5)
+        vec4 first, second;
+        flagPair(flags, p + direction * i, direction, first, second);
+        vec4 crossing = forward ? first : previous;
+        if (dot(first.rg, polarity) < 0.5 || crossing.b + crossing.a > 0.5)
             break;
-#if STOP_AT_CROSSINGS
-        // The crossing between two positions is stored at the later one along +along.
-        vec4 between = direction.x + direction.y > 0 ? next : texelFetch2D(flags, p + direction * (i - 1), 0);
-        if (between.b + between.a > 0.5)
-            break;
-#endif
         extent = i;
+        crossing = forward ? second : first;
+        if (i + 1 > limit || dot(second.rg, polarity) < 0.5 || crossing.b + crossing.a > 0.5)
+            break;
+        extent = i + 1;
+        previous = second;
     }
     return extent;
 }
 
-// Length (up to 3) of the crossing edge whose first unit is the boundary
-// before texel t along the run, on the near side (growing away from the run's
-// boundary) or the far side; the crossing edge ends where its polarity turns.
+// Length (up to 3) of the crossing edge that starts at the boundary before
+// texel t along the run, on the near side of the run's boundary (growing
+// away from it) or on the far side. It ends where its polarity turns.
 int riserLength(sampler2D crossings, ivec2 t, ivec2 across, bool nearSide)
 {
     ivec2 start = nearSide ? t : t + across;
@@ -71,8 +147,26 @@ int riserLength(sampler2D crossings, ivec2 t, ivec2 across, bool nearSide)
     return length;
 }
 
-// Signed area between the line and the boundary over one pixel that starts
-// `from` pixels after an end of height h, in a run of length n.
+const float wildcard = 2.0;
+
+// Height of the line at a run end of a run n pixels long, from the lengths
+// of its near and far risers (0: none).
+float endHeight(int nearRiser, int farRiser, int n)
+{
+    bool nearStep = nearRiser == 1 || (nearRiser == 2 && n >= 2);
+    bool farStep = farRiser == 1 || (farRiser == 2 && n >= 2);
+    if (nearStep && farStep)
+        return wildcard;
+    if (nearStep)
+        return nearRiser == 1 ? 0.5 : TALL_RISER_HEIGHT;
+    if (farStep)
+        return farRiser == 1 ? -0.5 : -TALL_RISER_HEIGHT;
+    return 0.0;
+}
+
+// Signed area between the line and the boundary over the pixel that starts
+// `from` pixels after an end of height h, in a run of length n: the line
+// falls linearly from h at the end to 0 at the middle of the run.
 float endArea(float h, float from, float n)
 {
     float a = min(from, 0.5 * n);
@@ -80,128 +174,113 @@ float endArea(float h, float from, float n)
     return h * ((b - a) - (b * b - a * a) / n);
 }
 
-// Line height at a run end from the lengths of its near and far risers:
-// +-1/2 for a step, less for a taller riser, 0 for a corner; 2 for risers on
-// both sides, a wildcard settled by the other end.
-float endHeight(int nearRiser, int farRiser, int n)
-{
-    bool nearStep = nearRiser == 1 || (nearRiser == 2 && n >= 2);
-    bool farStep = farRiser == 1 || (farRiser == 2 && n >= 2);
-    if (nearStep && farStep)
-        return 2.0;
-    if (nearStep)
-        return nearRiser == 1 ? 0.5 : HALF_RISER_HEIGHT;
-    if (farStep)
-        return farRiser == 1 ? -0.5 : -HALF_RISER_HEIGHT;
-    return 0.0;
-}
-
 const int endNone = 0;
-const int endRunFlat = 1;    // the staircase goes on along the run direction
-const int endRiserFlat = 2;  // the staircase goes on across it
+const int endFlatAlong = 1;   // the staircase goes on as a longer run
+const int endFlatAcross = 2;  // it goes on as a taller riser
 
-// Walks a 45-degree staircase from p: steps of one along and one across (dy
-// = +1 towards the near side, -1 towards the far side). Returns the steps
-// found (x) and how the staircase ends (y).
+// Walks a staircase of one-pixel steps from p: each step one pixel `along`
+// and one to `side`. Returns the steps found beyond p and how the staircase
+// ends.
 ivec2 diagonalWalk(sampler2D flags, ivec2 p, ivec2 along, ivec2 side, vec2 polarity)
 {
     ivec2 c = p;
     for (int k = 0; k < MAX_DIAGONAL; ++k) {
         if (runEdgeAt(flags, c + along, polarity))
-            return ivec2(k, endRunFlat);
+            return ivec2(k, endFlatAlong);
         if (!runEdgeAt(flags, c + along + side, polarity))
-            return ivec2(k, runEdgeAt(flags, c + along + 2 * side, polarity) ? endRiserFlat : endNone);
+            return ivec2(k, runEdgeAt(flags, c + along + 2 * side, polarity) ? endFlatAcross : endNone);
         c += along + side;
     }
     return ivec2(MAX_DIAGONAL, endNone);
 }
 
-// Weights (near pixel towards the far one, far pixel towards the near one)
-// for the boundary between p and p + across, which is an edge of polarity
-// `polarity`.
-float steady;
-#define STEADY_RUN 2
-vec2 edgeWeights(sampler2D flags, sampler2D crossings, ivec2 p, ivec2 along, ivec2 across, vec2 polarity);
-
-vec2 boundaryWeights(sampler2D flags, sampler2D crossings, ivec2 p, ivec2 along, ivec2 across, vec2 polarity)
+// Offset of the line from the far pixel's centre at step k of a staircase of
+// m steps (0 to 1). Where a rising staircase turns flat along its runs
+// before its first step, the line lies a whole pixel above the far pixel's
+// centre; flat across, at the centre; after its last step the other way
+// round; a falling staircase is the mirror image. Between the ends the
+// offset runs linearly to 1/2 at the middle, as an orthogonal run's height.
+float staircaseOffset(ivec2 behind, ivec2 ahead, bool falling)
 {
-    vec2 w = edgeWeights(flags, crossings, p, along, across, polarity);
-    vec2 ridge = vec2(dot(flagsAt(flags, p - across).rg, polarity.yx), dot(flagsAt(flags, p + across).rg, polarity.yx));
-#if STRIPES_ONLY
-    ridge = vec2(ridge.x * ridge.y);
-#endif
-    ridge *= RIDGE_WEIGHT;
-    if (ridge.x > 0.0) steady = 1.0;
-#if RIDGE_MAX
-    return max(w, ridge);
-#else
-    return w + ridge;
-#endif
+    float startOffset = behind.y == endFlatAlong ? 1.0 : (behind.y == endFlatAcross ? 0.0 : 0.5);
+    float endOffset = ahead.y == endFlatAlong ? 0.0 : (ahead.y == endFlatAcross ? 1.0 : 0.5);
+    if (falling) {
+        startOffset = 1.0 - startOffset;
+        endOffset = 1.0 - endOffset;
+    }
+    float m = float(behind.x + ahead.x + 1);
+    float k = float(behind.x);
+    float halfLength = 0.5 * (m + 1.0);
+    return 0.5 + (startOffset - 0.5) * max(0.0, 1.0 - (k + 1.0) / halfLength)
+               + (endOffset - 0.5) * max(0.0, 1.0 - (m - k) / halfLength);
 }
 
-vec2 edgeWeights(sampler2D flags, sampler2D crossings, ivec2 p, ivec2 along, ivec2 across, vec2 polarity)
+// Weights (near pixel towards the far one, far pixel towards the near one)
+// of the edge between p and p + across, of polarity `polarity`, and whether
+// they come from a short pattern (z = 1).
+vec3 runWeights(sampler2D flags, sampler2D crossings, ivec2 p, vec4 own, ivec2 along, ivec2 across,
+                vec2 polarity)
 {
     int position = p.x * along.x + p.y * along.y;
     int lineLength = FRAME_WIDTH * along.x + FRAME_HEIGHT * along.y;
-    int back = runExtent(flags, p, -along, polarity, min(MAX_SEARCH, position));
-    int front = runExtent(flags, p, along, polarity, min(MAX_SEARCH, lineLength - 1 - position));
+    int back = runExtent(flags, p, own, -along, polarity, min(MAX_SEARCH, position));
+    int front = runExtent(flags, p, own, along, polarity, min(MAX_SEARCH, lineLength - 1 - position));
     int n = back + front + 1;
-    steady = n <= STEADY_RUN ? 1.0 : 0.0;
 
-    ivec2 backCrossing = p - along * back;
-    ivec2 frontCrossing = p + along * (front + 1);
-    vec4 backFlags = flagsAt(flags, backCrossing);
-    vec4 frontFlags = flagsAt(flags, frontCrossing);
-    int backNear = backFlags.b > 0.5 ? riserLength(crossings, backCrossing, across, true) : 0;
-    int backFar = backFlags.a > 0.5 ? riserLength(crossings, backCrossing, across, false) : 0;
-    int frontNear = frontFlags.b > 0.5 ? riserLength(crossings, frontCrossing, across, true) : 0;
-    int frontFar = frontFlags.a > 0.5 ? riserLength(crossings, frontCrossing, across, false) : 0;
+    ivec2 backEnd = p - along * back;
+    ivec2 beyondFront = p + along * (front + 1);
+    vec4 backFlags = back == 0 ? own : flagsAt(flags, backEnd);
+    vec4 frontFlags = flagsAt(flags, beyondFront);
+    int backNear = backFlags.b > 0.5 ? riserLength(crossings, backEnd, across, true) : 0;
+    int backFar = backFlags.a > 0.5 ? riserLength(crossings, backEnd, across, false) : 0;
+    int frontNear = frontFlags.b > 0.5 ? riserLength(crossings, beyondFront, across, true) : 0;
+    int frontFar = frontFlags.a > 0.5 ? riserLength(crossings, beyondFront, across, false) : 0;
 
-#if USE_DIAGONALS
-    // A one-pixel run between risers on opposite sides is a step of a
-    // staircase near 45 degrees.
+    // Rising: towards the near side going forward; falling: towards the far side.
     bool rising = n == 1 && backFar > 0 && backNear == 0 && frontNear > 0 && frontFar == 0;
     bool falling = n == 1 && backNear > 0 && backFar == 0 && frontFar > 0 && frontNear == 0;
     if (rising || falling) {
         ivec2 side = rising ? -across : across;
         ivec2 ahead = diagonalWalk(flags, p, along, side, polarity);
         ivec2 behind = diagonalWalk(flags, p, -along, -side, polarity);
-        int m = ahead.x + behind.x + 1;
-        if (m >= 2) {
-            // Line offset anchors: where a staircase of this direction
-            // turns flat along the run it lies at its far extreme.
-            float startAnchor = behind.y == endRunFlat ? 1.0 : (behind.y == endRiserFlat ? 0.0 : 0.5);
-            float endAnchor = ahead.y == endRunFlat ? 0.0 : (ahead.y == endRiserFlat ? 1.0 : 0.5);
-            if (falling) {
-                startAnchor = 1.0 - startAnchor;
-                endAnchor = 1.0 - endAnchor;
-            }
-            float k = float(behind.x);
-            float halfRun = 0.5 * float(m + 1);
-            float u = 0.5 + (startAnchor - 0.5) * max(0.0, 1.0 - (k + 1.0) / halfRun)
-                          + (endAnchor - 0.5) * max(0.0, 1.0 - (float(m) - k) / halfRun);
-            steady = 0.0;
-            return vec2(u * u, (1.0 - u) * (1.0 - u)) * 0.25;
+        if (ahead.x + behind.x >= 1) {
+            float u = staircaseOffset(behind, ahead, falling);
+            return vec3(0.25 * u * u, 0.25 * (1.0 - u) * (1.0 - u), 0.0);
         }
     }
-#endif
 
     float backHeight = endHeight(backNear, backFar, n);
     float frontHeight = endHeight(frontNear, frontFar, n);
-    if (backHeight > 1.0)
-        backHeight = frontHeight > 1.0 ? 0.0 : -frontHeight;
-    if (frontHeight > 1.0)
+    if (backHeight == wildcard)
+        backHeight = frontHeight == wildcard ? 0.0 : -frontHeight;
+    if (frontHeight == wildcard)
         frontHeight = -backHeight;
 
     float backArea = endArea(backHeight, float(back), float(n));
     float frontArea = endArea(frontHeight, float(front), float(n));
-    return vec2(max(backArea, 0.0) + max(frontArea, 0.0), max(-backArea, 0.0) + max(-frontArea, 0.0));
+    return vec3(max(backArea, 0.0) + max(frontArea, 0.0), max(-backArea, 0.0) + max(-frontArea, 0.0),
+                n <= SHORT_RUN ? 1.0 : 0.0);
 }
 
-vec2 encode(vec2 w)
+// runWeights, raised to STRIPE_WEIGHT where the boundary lies in a stripe
+// pattern: the near pixel's other boundary on this axis, and the far
+// pixel's, are edges of the opposite polarity.
+vec3 boundaryWeights(sampler2D flags, sampler2D crossings, ivec2 p, vec4 own, ivec2 along, ivec2 across,
+                     vec2 polarity)
 {
-    w = min(w, 0.5);
-    return steady > 0.5 ? (1.0 + 254.0 * w) / 255.0 : (129.0 + 252.0 * w) / 255.0;
+    vec3 weights = runWeights(flags, crossings, p, own, along, across, polarity);
+    bool nearAlternates = dot(flagsAt(flags, p - across).rg, polarity.yx) > 0.5;
+    bool farAlternates = dot(flagsAt(flags, p + across).rg, polarity.yx) > 0.5;
+    if (nearAlternates && farAlternates)
+        return vec3(max(weights.xy, STRIPE_WEIGHT), 1.0);
+    return weights;
+}
+
+// Predicate levels of one edge boundary (see Output above).
+vec2 levels(vec3 weights)
+{
+    vec2 steps = floor(min(weights.xy, 0.5) * (weights.z > 0.5 ? 254.0 : 252.0) + 0.5);
+    return (weights.z > 0.5 ? 1.0 + steps : 129.0 + steps) / 255.0;
 }
 
 void main()
@@ -211,9 +290,9 @@ void main()
     vec4 v = texelFetch2D(sourceV, p, 0);
     vec4 predicate = vec4(0.0);
     if (h.r + h.g > 0.5)
-        predicate.rg = encode(boundaryWeights(sourceH, sourceV, p, ivec2(1, 0), ivec2(0, -1), h.rg));
+        predicate.rg = levels(boundaryWeights(sourceH, sourceV, p, h, ivec2(1, 0), ivec2(0, -1), h.rg));
     if (v.r + v.g > 0.5)
-        predicate.ba = encode(boundaryWeights(sourceV, sourceH, p, ivec2(0, 1), ivec2(-1, 0), v.rg));
+        predicate.ba = levels(boundaryWeights(sourceV, sourceH, p, v, ivec2(0, 1), ivec2(-1, 0), v.rg));
     imageStore(predicateStore, p, predicate);
     gl_FragColor = vec4(0.0);
 }

@@ -2,23 +2,27 @@
 //
 // Technique: morphological anti-aliasing on luma. A boundary between two
 // 4-neighbours is an edge where their luma differs by more than
-// EDGE_THRESHOLD. Each pixel describes its own bottom and left boundary; the
-// top and right ones belong to the neighbours above and to the right.
+// EDGE_THRESHOLD (0.14, about 36 levels: below it the grain of textures and
+// smooth shading, which blending would only blur). Each pixel describes its
+// own bottom and left boundary; its top and right boundaries belong to the
+// neighbours above and to the right. The polarity (which side is lighter)
+// lets the fill pass end a run where the edge turns, as it does between the
+// two sides of a line one pixel wide.
 //
 // Input:  unit 0, the luma image, fetched texel by texel (GL_NEAREST):
 //         RGB colour, A = Rec. 709 luma.
-// Output: gl_FragData[0] -> sourceH, what a search along a row boundary needs:
-//           R = bottom boundary is an edge and this pixel is the lighter one,
-//           G = bottom boundary is an edge and this pixel is the darker one,
-//           B = left boundary is an edge (any polarity),
+// Output: gl_FragData[0] -> sourceH, what a search along a row boundary reads:
+//           R = bottom boundary is an edge, this pixel the lighter side,
+//           G = bottom boundary is an edge, this pixel the darker side,
+//           B = left boundary is an edge (either polarity),
 //           A = left boundary of the pixel below is an edge.
 //         gl_FragData[1] -> sourceV, the same for a column boundary:
-//           R = left boundary is an edge and this pixel is the lighter one,
-//           G = left boundary is an edge and this pixel is the darker one,
-//           B = bottom boundary is an edge (any polarity),
+//           R = left boundary is an edge, this pixel the lighter side,
+//           G = left boundary is an edge, this pixel the darker side,
+//           B = bottom boundary is an edge (either polarity),
 //           A = bottom boundary of the pixel to the left is an edge.
-//         Every value is exactly 0 or 1, so that a bilinear fetch between two
-//         texels reads two flags at once.
+//         Every value is exactly 0 or 1, so that one bilinear fetch between
+//         two texels reads the flags of both.
 // FRAME_WIDTH, FRAME_HEIGHT: the texel grid; neighbours beyond the border are
 // the border pixel itself, so no edge lies outside the image.
 #extension GL_EXT_gpu_shader4 : enable
@@ -37,7 +41,7 @@ float isEdge(float difference)
     return abs(difference) > EDGE_THRESHOLD ? 1.0 : 0.0;
 }
 
-// (lighter, darker) flags of the boundary between this pixel and a neighbour.
+// (this pixel lighter, this pixel darker) for its luma minus a neighbour's.
 vec2 polarEdge(float difference)
 {
     return vec2(difference > EDGE_THRESHOLD ? 1.0 : 0.0, difference < -EDGE_THRESHOLD ? 1.0 : 0.0);
@@ -51,8 +55,6 @@ void main()
     float below = lumaAt(p + ivec2(0, -1));
     float belowLeft = lumaAt(p + ivec2(-1, -1));
 
-    vec2 bottomEdge = polarEdge(self - below);
-    vec2 leftEdge = polarEdge(self - left);
-    gl_FragData[0] = vec4(bottomEdge, isEdge(self - left), isEdge(below - belowLeft));
-    gl_FragData[1] = vec4(leftEdge, isEdge(self - below), isEdge(left - belowLeft));
+    gl_FragData[0] = vec4(polarEdge(self - below), isEdge(self - left), isEdge(below - belowLeft));
+    gl_FragData[1] = vec4(polarEdge(self - left), isEdge(self - below), isEdge(left - belowLeft));
 }
