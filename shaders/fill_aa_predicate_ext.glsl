@@ -62,7 +62,6 @@
 // FRAME_WIDTH, FRAME_HEIGHT: texel size of the fetches and the image border
 // at which searches stop.
 #extension GL_EXT_gpu_shader4 : enable
-#extension GL_ARB_shader_texture_lod : enable
 #extension GL_ARB_shader_image_load_store : require
 
 #define MAX_SEARCH 32
@@ -93,16 +92,6 @@ bool runEdgeAt(sampler2D flags, ivec2 p, vec2 polarity)
     return dot(flagsAt(flags, p).rg, polarity) > 0.5;
 }
 
-// The flags of texel t and of the next one in `direction`, from one bilinear
-// fetch a quarter texel from t's centre: 3/4 of t's flag plus 1/4 of the next.
-void flagPair(sampler2D flags, ivec2 t, ivec2 direction, out vec4 first, out vec4 second)
-{
-    vec2 at = (vec2(t) + 0.5 + 0.25 * vec2(direction)) / vec2(frameSize);
-    vec4 mixed = texture2DLod(flags, at, 0.0);
-    first = step(0.5, mixed);
-    second = step(0.125, mixed - 0.75 * first);
-}
-
 // Number of run edges of `polarity` that follow p in `direction` (at most
 // limit, which keeps the search inside the image) with no crossing edge
 // between them. The crossing between two positions is stored at the later
@@ -112,20 +101,15 @@ int runExtent(sampler2D flags, ivec2 p, vec4 own, ivec2 direction, vec2 polarity
     bool forward = direction.x + direction.y > 0;
     vec4 previous = own;
     int extent = 0;
-    for (int i = 1; i <= MAX_SEARCH; i += 2) {
+    for (int i = 1; i <= MAX_SEARCH; ++i) {
         if (i > limit)
             break;
-        vec4 first, second;
-        flagPair(flags, p + direction * i, direction, first, second);
-        vec4 crossing = forward ? first : previous;
-        if (dot(first.rg, polarity) < 0.5 || crossing.b + crossing.a > 0.5)
+        vec4 next = texelFetch2D(flags, p + direction * i, 0);
+        vec4 crossing = forward ? next : previous;
+        if (dot(next.rg, polarity) < 0.5 || crossing.b + crossing.a > 0.5)
             break;
         extent = i;
-        crossing = forward ? second : first;
-        if (i + 1 > limit || dot(second.rg, polarity) < 0.5 || crossing.b + crossing.a > 0.5)
-            break;
-        extent = i + 1;
-        previous = second;
+        previous = next;
     }
     return extent;
 }
@@ -137,14 +121,10 @@ int riserLength(sampler2D crossings, ivec2 t, ivec2 across, bool nearSide)
 {
     ivec2 start = nearSide ? t : t + across;
     ivec2 outwards = nearSide ? -across : across;
-    vec2 polarity = flagsAt(crossings, start).rg;
-    int length = 0;
-    for (int k = 0; k < 3; ++k) {
-        if (dot(flagsAt(crossings, start + outwards * k).rg, polarity) < 0.5)
-            break;
-        length = k + 1;
-    }
-    return length;
+    vec2 polarity = texelFetch2D(crossings, start, 0).rg;
+    if (dot(flagsAt(crossings, start + outwards).rg, polarity) < 0.5)
+        return 1;
+    return dot(flagsAt(crossings, start + 2 * outwards).rg, polarity) < 0.5 ? 2 : 3;
 }
 
 const float wildcard = 2.0;
