@@ -81,22 +81,22 @@ bool inside(ivec2 p)
     return all(greaterThanEqual(p, ivec2(0))) && all(lessThan(p, frameSize));
 }
 
-// Flags of texel p; no edge outside the image.
-vec4 flagsAt(sampler2D flags, ivec2 p)
+// Levels of texel p (see Input above); no edge outside the image.
+vec4 levelsAt(sampler2D levels, ivec2 p)
 {
-    return inside(p) ? texelFetch2D(flags, p, 0) : vec4(0.0);
+    return inside(p) ? floor(texelFetch2D(levels, p, 0) * 255.0 + 0.5) : vec4(0.0);
 }
 
-bool runEdgeAt(sampler2D flags, ivec2 p, vec2 polarity)
+bool runEdgeAt(sampler2D levels, ivec2 p, float polarity)
 {
-    return dot(flagsAt(flags, p).rg, polarity) > 0.5;
+    return levelsAt(levels, p).r == polarity;
 }
 
 // Number of run edges of `polarity` that follow p in `direction` (at most
 // limit, which keeps the search inside the image) with no crossing edge
-// between them. The crossing between two positions is stored at the later
-// one along the run axis; own holds p's flags.
-int runExtent(sampler2D flags, ivec2 p, vec4 own, ivec2 direction, vec2 polarity, int limit)
+// between them. The risers of the crossing between two positions are stored
+// at the later one along the run axis; own holds p's levels.
+int runExtent(sampler2D levels, ivec2 p, vec4 own, ivec2 direction, float polarity, int limit)
 {
     bool forward = direction.x + direction.y > 0;
     vec4 previous = own;
@@ -104,9 +104,9 @@ int runExtent(sampler2D flags, ivec2 p, vec4 own, ivec2 direction, vec2 polarity
     for (int i = 1; i <= MAX_SEARCH; ++i) {
         if (i > limit)
             break;
-        vec4 next = texelFetch2D(flags, p + direction * i, 0);
+        vec4 next = floor(texelFetch2D(levels, p + direction * i, 0) * 255.0 + 0.5);
         vec4 crossing = forward ? next : previous;
-        if (dot(next.rg, polarity) < 0.5 || crossing.b + crossing.a > 0.5)
+        if (next.r != polarity || crossing.g + crossing.b > 0.0)
             break;
         extent = i;
         previous = next;
@@ -114,33 +114,20 @@ int runExtent(sampler2D flags, ivec2 p, vec4 own, ivec2 direction, vec2 polarity
     return extent;
 }
 
-// Length (up to 3) of the crossing edge that starts at the boundary before
-// texel t along the run, on the near side of the run's boundary (growing
-// away from it) or on the far side. It ends where its polarity turns.
-int riserLength(sampler2D crossings, ivec2 t, ivec2 across, bool nearSide)
-{
-    ivec2 start = nearSide ? t : t + across;
-    ivec2 outwards = nearSide ? -across : across;
-    vec2 polarity = texelFetch2D(crossings, start, 0).rg;
-    if (dot(flagsAt(crossings, start + outwards).rg, polarity) < 0.5)
-        return 1;
-    return dot(flagsAt(crossings, start + 2 * outwards).rg, polarity) < 0.5 ? 2 : 3;
-}
-
 const float wildcard = 2.0;
 
 // Height of the line at a run end of a run n pixels long, from the lengths
 // of its near and far risers (0: none).
-float endHeight(int nearRiser, int farRiser, int n)
+float endHeight(float nearRiser, float farRiser, int n)
 {
-    bool nearStep = nearRiser == 1 || (nearRiser == 2 && n >= 2);
-    bool farStep = farRiser == 1 || (farRiser == 2 && n >= 2);
+    bool nearStep = nearRiser == 1.0 || (nearRiser == 2.0 && n >= 2);
+    bool farStep = farRiser == 1.0 || (farRiser == 2.0 && n >= 2);
     if (nearStep && farStep)
         return wildcard;
     if (nearStep)
-        return nearRiser == 1 ? 0.5 : TALL_RISER_HEIGHT;
+        return nearRiser == 1.0 ? 0.5 : TALL_RISER_HEIGHT;
     if (farStep)
-        return farRiser == 1 ? -0.5 : -TALL_RISER_HEIGHT;
+        return farRiser == 1.0 ? -0.5 : -TALL_RISER_HEIGHT;
     return 0.0;
 }
 
@@ -161,14 +148,14 @@ const int endFlatAcross = 2;  // it goes on as a taller riser
 // Walks a staircase of one-pixel steps from p: each step one pixel `along`
 // and one to `side`. Returns the steps found beyond p and how the staircase
 // ends.
-ivec2 diagonalWalk(sampler2D flags, ivec2 p, ivec2 along, ivec2 side, vec2 polarity)
+ivec2 diagonalWalk(sampler2D levels, ivec2 p, ivec2 along, ivec2 side, float polarity)
 {
     ivec2 c = p;
     for (int k = 0; k < MAX_DIAGONAL; ++k) {
-        if (runEdgeAt(flags, c + along, polarity))
+        if (runEdgeAt(levels, c + along, polarity))
             return ivec2(k, endFlatAlong);
-        if (!runEdgeAt(flags, c + along + side, polarity))
-            return ivec2(k, runEdgeAt(flags, c + along + 2 * side, polarity) ? endFlatAcross : endNone);
+        if (!runEdgeAt(levels, c + along + side, polarity))
+            return ivec2(k, runEdgeAt(levels, c + along + 2 * side, polarity) ? endFlatAcross : endNone);
         c += along + side;
     }
     return ivec2(MAX_DIAGONAL, endNone);
@@ -198,39 +185,35 @@ float staircaseOffset(ivec2 behind, ivec2 ahead, bool falling)
 // Weights (near pixel towards the far one, far pixel towards the near one)
 // of the edge between p and p + across, of polarity `polarity`, and whether
 // they come from a short pattern (z = 1).
-vec3 runWeights(sampler2D flags, sampler2D crossings, ivec2 p, vec4 own, ivec2 along, ivec2 across,
-                vec2 polarity)
+vec3 runWeights(sampler2D levels, ivec2 p, vec4 own, ivec2 along, ivec2 across)
 {
+    float polarity = own.r;
     int position = p.x * along.x + p.y * along.y;
     int lineLength = FRAME_WIDTH * along.x + FRAME_HEIGHT * along.y;
-    int back = runExtent(flags, p, own, -along, polarity, min(MAX_SEARCH, position));
-    int front = runExtent(flags, p, own, along, polarity, min(MAX_SEARCH, lineLength - 1 - position));
+    int back = runExtent(levels, p, own, -along, polarity, min(MAX_SEARCH, position));
+    int front = runExtent(levels, p, own, along, polarity, min(MAX_SEARCH, lineLength - 1 - position));
     int n = back + front + 1;
 
-    ivec2 backEnd = p - along * back;
-    ivec2 beyondFront = p + along * (front + 1);
-    vec4 backFlags = back == 0 ? own : flagsAt(flags, backEnd);
-    vec4 frontFlags = flagsAt(flags, beyondFront);
-    int backNear = backFlags.b > 0.5 ? riserLength(crossings, backEnd, across, true) : 0;
-    int backFar = backFlags.a > 0.5 ? riserLength(crossings, backEnd, across, false) : 0;
-    int frontNear = frontFlags.b > 0.5 ? riserLength(crossings, beyondFront, across, true) : 0;
-    int frontFar = frontFlags.a > 0.5 ? riserLength(crossings, beyondFront, across, false) : 0;
+    // Risers at the two ends: before the first run texel and before the
+    // texel beyond the last one.
+    vec4 backEnd = back == 0 ? own : levelsAt(levels, p - along * back);
+    vec4 beyondFront = levelsAt(levels, p + along * (front + 1));
 
     // Rising: towards the near side going forward; falling: towards the far side.
-    bool rising = n == 1 && backFar > 0 && backNear == 0 && frontNear > 0 && frontFar == 0;
-    bool falling = n == 1 && backNear > 0 && backFar == 0 && frontFar > 0 && frontNear == 0;
+    bool rising = n == 1 && backEnd.b > 0.0 && backEnd.g == 0.0 && beyondFront.g > 0.0 && beyondFront.b == 0.0;
+    bool falling = n == 1 && backEnd.g > 0.0 && backEnd.b == 0.0 && beyondFront.b > 0.0 && beyondFront.g == 0.0;
     if (rising || falling) {
         ivec2 side = rising ? -across : across;
-        ivec2 ahead = diagonalWalk(flags, p, along, side, polarity);
-        ivec2 behind = diagonalWalk(flags, p, -along, -side, polarity);
+        ivec2 ahead = diagonalWalk(levels, p, along, side, polarity);
+        ivec2 behind = diagonalWalk(levels, p, -along, -side, polarity);
         if (ahead.x + behind.x >= 1) {
             float u = staircaseOffset(behind, ahead, falling);
             return vec3(0.25 * u * u, 0.25 * (1.0 - u) * (1.0 - u), 0.0);
         }
     }
 
-    float backHeight = endHeight(backNear, backFar, n);
-    float frontHeight = endHeight(frontNear, frontFar, n);
+    float backHeight = endHeight(backEnd.g, backEnd.b, n);
+    float frontHeight = endHeight(beyondFront.g, beyondFront.b, n);
     if (backHeight == wildcard)
         backHeight = frontHeight == wildcard ? 0.0 : -frontHeight;
     if (frontHeight == wildcard)
@@ -243,17 +226,11 @@ vec3 runWeights(sampler2D flags, sampler2D crossings, ivec2 p, vec4 own, ivec2 a
 }
 
 // runWeights, raised to STRIPE_WEIGHT where the boundary lies in a stripe
-// pattern: the near pixel's other boundary on this axis, and the far
-// pixel's, are edges of the opposite polarity.
-vec3 boundaryWeights(sampler2D flags, sampler2D crossings, ivec2 p, vec4 own, ivec2 along, ivec2 across,
-                     vec2 polarity)
+// pattern.
+vec3 boundaryWeights(sampler2D levels, ivec2 p, vec4 own, ivec2 along, ivec2 across)
 {
-    vec3 weights = runWeights(flags, crossings, p, own, along, across, polarity);
-    bool nearAlternates = dot(flagsAt(flags, p - across).rg, polarity.yx) > 0.5;
-    bool farAlternates = dot(flagsAt(flags, p + across).rg, polarity.yx) > 0.5;
-    if (nearAlternates && farAlternates)
-        return vec3(max(weights.xy, STRIPE_WEIGHT), 1.0);
-    return weights;
+    vec3 weights = runWeights(levels, p, own, along, across);
+    return own.a > 0.0 ? vec3(max(weights.xy, STRIPE_WEIGHT), 1.0) : weights;
 }
 
 // Predicate levels of one edge boundary (see Output above).
@@ -266,13 +243,13 @@ vec2 levels(vec3 weights)
 void main()
 {
     ivec2 p = ivec2(floor(gl_TexCoord[0].st * vec2(frameSize)));
-    vec4 h = texelFetch2D(sourceH, p, 0);
-    vec4 v = texelFetch2D(sourceV, p, 0);
+    vec4 h = floor(texelFetch2D(sourceH, p, 0) * 255.0 + 0.5);
+    vec4 v = floor(texelFetch2D(sourceV, p, 0) * 255.0 + 0.5);
     vec4 predicate = vec4(0.0);
-    if (h.r + h.g > 0.5)
-        predicate.rg = levels(boundaryWeights(sourceH, sourceV, p, h, ivec2(1, 0), ivec2(0, -1), h.rg));
-    if (v.r + v.g > 0.5)
-        predicate.ba = levels(boundaryWeights(sourceV, sourceH, p, v, ivec2(0, 1), ivec2(-1, 0), v.rg));
+    if (h.r > 0.0)
+        predicate.rg = levels(boundaryWeights(sourceH, p, h, ivec2(1, 0), ivec2(0, -1)));
+    if (v.r > 0.0)
+        predicate.ba = levels(boundaryWeights(sourceV, p, v, ivec2(0, 1), ivec2(-1, 0)));
     imageStore(predicateStore, p, predicate);
     gl_FragColor = vec4(0.0);
 }

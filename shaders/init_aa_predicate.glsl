@@ -1,60 +1,118 @@
-// PXAA initialisation pass: edge flags of every pixel boundary, with polarity.
+// PXAA initialisation pass: for every pixel boundary, whether it is an edge,
+// which side is lighter, how far the edges crossing it reach, and whether it
+// lies in a stripe pattern.
 //
 // Technique: morphological anti-aliasing on luma. A boundary between two
 // 4-neighbours is an edge where their luma differs by more than
-// EDGE_THRESHOLD (0.14, about 36 levels: below it the grain of textures and
-// smooth shading, which blending would only blur). Each pixel describes its
-// own bottom and left boundary; its top and right boundaries belong to the
-// neighbours above and to the right. The polarity (which side is lighter)
-// lets the fill pass end a run where the edge turns, as it does between the
-// two sides of a line one pixel wide.
+// EDGE_THRESHOLD (0.14, about 36 levels: below it lie the grain of textures
+// and smooth shading, which blending would only blur). Each pixel describes
+// its own bottom boundary (for runs along rows) and its left boundary (for
+// runs along columns); the top and right ones belong to the neighbours above
+// and to the right. Everything the fill pass needs at a run end is worked
+// out here once per pixel, from the luma around it, instead of being
+// searched for by every fragment that reaches that end:
+// - the polarity, so that a run ends where the edge turns, as it does
+//   between the two sides of a line one pixel wide;
+// - the risers: the crossing edges at the boundary before this texel along
+//   the run, on this pixel's side (growing away from the run's boundary) and
+//   on the far pixel's side, with their length up to 3 pixels, counted while
+//   the polarity stays the same;
+// - stripes: both pixels of the boundary also differ, the other way round,
+//   from their other neighbour on the same axis, so the picture alternates
+//   pixel by pixel there.
 //
 // Input:  unit 0, the luma image, fetched texel by texel (GL_NEAREST):
 //         RGB colour, A = Rec. 709 luma.
-// Output: gl_FragData[0] -> sourceH, what a search along a row boundary reads:
-//           R = bottom boundary is an edge, this pixel the lighter side,
-//           G = bottom boundary is an edge, this pixel the darker side,
-//           B = left boundary is an edge (either polarity),
-//           A = left boundary of the pixel below is an edge.
-//         gl_FragData[1] -> sourceV, the same for a column boundary:
-//           R = left boundary is an edge, this pixel the lighter side,
-//           G = left boundary is an edge, this pixel the darker side,
-//           B = bottom boundary is an edge (either polarity),
-//           A = bottom boundary of the pixel to the left is an edge.
-//         Every value is exactly 0 or 1, so that one bilinear fetch between
-//         two texels reads the flags of both.
-// FRAME_WIDTH, FRAME_HEIGHT: the texel grid; neighbours beyond the border are
-// the border pixel itself, so no edge lies outside the image.
+// Output: two textures of small integer levels (value = level / 255):
+//         gl_FragData[0] -> sourceH, for the bottom boundary (runs along rows):
+//           R = 0 no edge, 1 this pixel is the lighter side, 2 the darker,
+//           G = length (0 to 3) of the edge on this pixel's left boundary
+//               and upwards: the riser on this pixel's side,
+//           B = the same from the left boundary of the pixel below,
+//               downwards: the riser on the far side,
+//           A = 1 where the boundary lies in a stripe pattern, else 0.
+//         gl_FragData[1] -> sourceV, for the left boundary (runs along columns):
+//           R = 0 no edge, 1 this pixel is the lighter side, 2 the darker,
+//           G = length (0 to 3) of the edge on this pixel's bottom boundary
+//               and rightwards,
+//           B = the same from the bottom boundary of the left neighbour,
+//               leftwards,
+//           A = 1 where the boundary lies in a stripe pattern, else 0.
+// FRAME_WIDTH, FRAME_HEIGHT: the texel grid; there are no edges to pixels
+// beyond the border.
 #extension GL_EXT_gpu_shader4 : enable
 
 #define EDGE_THRESHOLD 0.14
 
 uniform sampler2D lumaImage;
 
+// Luma of p; -1 beyond the border.
 float lumaAt(ivec2 p)
 {
-    return texelFetch2D(lumaImage, clamp(p, ivec2(0), ivec2(FRAME_WIDTH - 1, FRAME_HEIGHT - 1)), 0).a;
+    bool inside = all(greaterThanEqual(p, ivec2(0))) && all(lessThan(p, ivec2(FRAME_WIDTH, FRAME_HEIGHT)));
+    return inside ? texelFetch2D(lumaImage, p, 0).a : -1.0;
 }
 
-float isEdge(float difference)
+// +1 where a pixel of luma a is the lighter side of an edge to a pixel of
+// luma b, -1 the darker side, 0 no edge.
+float edgeSign(float a, float b)
 {
-    return abs(difference) > EDGE_THRESHOLD ? 1.0 : 0.0;
+    if (a < 0.0 || b < 0.0)
+        return 0.0;
+    float difference = a - b;
+    return difference > EDGE_THRESHOLD ? 1.0 : (difference < -EDGE_THRESHOLD ? -1.0 : 0.0);
 }
 
-// (this pixel lighter, this pixel darker) for its luma minus a neighbour's.
-vec2 polarEdge(float difference)
+// Length of a crossing edge from the signs of its first three units.
+float riserLength(float first, float second, float third)
 {
-    return vec2(difference > EDGE_THRESHOLD ? 1.0 : 0.0, difference < -EDGE_THRESHOLD ? 1.0 : 0.0);
+    return first == 0.0 ? 0.0 : (second != first ? 1.0 : (third != first ? 2.0 : 3.0));
+}
+
+float polarityLevel(float sign)
+{
+    return sign > 0.0 ? 1.0 : (sign < 0.0 ? 2.0 : 0.0);
+}
+
+// Levels of one boundary between `self` and `other`; ahead and beyond lie
+// past `self` and `other` on the same axis, crossing* are the signs of the
+// crossing units on this pixel's side and the far side, outwards.
+vec4 boundaryLevels(float self, float other, float ahead, float beyond, vec3 crossingNear, vec3 crossingFar)
+{
+    float sign = edgeSign(self, other);
+    bool stripe = sign != 0.0 && edgeSign(self, ahead) == sign && edgeSign(other, beyond) == -sign;
+    return vec4(polarityLevel(sign), riserLength(crossingNear.x, crossingNear.y, crossingNear.z),
+                riserLength(crossingFar.x, crossingFar.y, crossingFar.z), stripe ? 1.0 : 0.0) / 255.0;
 }
 
 void main()
 {
     ivec2 p = ivec2(floor(gl_TexCoord[0].st * vec2(FRAME_WIDTH, FRAME_HEIGHT)));
-    float self = lumaAt(p);
-    float left = lumaAt(p + ivec2(-1, 0));
-    float below = lumaAt(p + ivec2(0, -1));
-    float belowLeft = lumaAt(p + ivec2(-1, -1));
 
-    gl_FragData[0] = vec4(polarEdge(self - below), isEdge(self - left), isEdge(below - belowLeft));
-    gl_FragData[1] = vec4(polarEdge(self - left), isEdge(self - below), isEdge(left - belowLeft));
+    // Columns x - 1 and x, rows y - 3 to y + 2; rows y - 1 and y, columns x - 3 to x + 2.
+    float column[6], leftColumn[6], row[6], belowRow[6];
+    for (int i = 0; i < 6; ++i) {
+        column[i] = lumaAt(p + ivec2(0, i - 3));
+        leftColumn[i] = lumaAt(p + ivec2(-1, i - 3));
+    }
+    for (int i = 0; i < 6; ++i) {
+        bool fetched = i == 2 || i == 3;
+        row[i] = fetched ? (i == 2 ? leftColumn[3] : column[3]) : lumaAt(p + ivec2(i - 3, 0));
+        belowRow[i] = fetched ? (i == 2 ? leftColumn[2] : column[2]) : lumaAt(p + ivec2(i - 3, -1));
+    }
+
+    // Signs of the left boundaries of column x (rows y - 3 to y + 2) and of
+    // the bottom boundaries of row y (columns x - 3 to x + 2).
+    float leftSign[6], bottomSign[6];
+    for (int i = 0; i < 6; ++i) {
+        leftSign[i] = edgeSign(column[i], leftColumn[i]);
+        bottomSign[i] = edgeSign(row[i], belowRow[i]);
+    }
+
+    gl_FragData[0] = boundaryLevels(column[3], column[2], column[4], column[1],
+                                    vec3(leftSign[3], leftSign[4], leftSign[5]),
+                                    vec3(leftSign[2], leftSign[1], leftSign[0]));
+    gl_FragData[1] = boundaryLevels(row[3], row[2], row[4], row[1],
+                                    vec3(bottomSign[3], bottomSign[4], bottomSign[5]),
+                                    vec3(bottomSign[2], bottomSign[1], bottomSign[0]));
 }
