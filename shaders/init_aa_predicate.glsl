@@ -38,29 +38,27 @@
 //           B = the same from the bottom boundary of the left neighbour,
 //               leftwards,
 //           A = 1 where the boundary lies in a stripe pattern, else 0.
-// FRAME_WIDTH, FRAME_HEIGHT: the texel grid; there are no edges to pixels
-// beyond the border.
+// FRAME_WIDTH, FRAME_HEIGHT: the texel grid. Beyond the border the picture
+// goes on as its border pixels (as GL_CLAMP_TO_EDGE would): no edge crosses
+// the border, and a crossing edge that reaches it counts as going on.
 #extension GL_EXT_gpu_shader4 : enable
 
 #define EDGE_THRESHOLD 0.14
 
 uniform sampler2D lumaImage;
 
-// Luma of p; -1 beyond the border.
+// Luma of p, of the nearest border pixel beyond the border.
 float lumaAt(ivec2 p)
 {
-    bool inside = all(greaterThanEqual(p, ivec2(0))) && all(lessThan(p, ivec2(FRAME_WIDTH, FRAME_HEIGHT)));
-    return inside ? texelFetch2D(lumaImage, p, 0).a : -1.0;
+    return texelFetch2D(lumaImage, clamp(p, ivec2(0), ivec2(FRAME_WIDTH - 1, FRAME_HEIGHT - 1)), 0).a;
 }
 
 // +1 where a pixel of luma a is the lighter side of an edge to a pixel of
 // luma b, -1 the darker side, 0 no edge.
 float edgeSign(float a, float b)
 {
-    if (a < 0.0 || b < 0.0)
-        return 0.0;
     float difference = a - b;
-    return difference > EDGE_THRESHOLD ? 1.0 : (difference < -EDGE_THRESHOLD ? -1.0 : 0.0);
+    return step(EDGE_THRESHOLD, difference) - step(EDGE_THRESHOLD, -difference);
 }
 
 // Length of a crossing edge from the signs of its first three units.
