@@ -25,7 +25,8 @@
 // - Shapes. From each end the line runs linearly to the boundary at the
 //   middle of the run: opposite ends (Z) give one straight line, one end (L)
 //   a ramp over half the run, two ends on one side (U, a bump or a dash) two
-//   half ramps.
+//   half ramps. A U of STROKE_RUN pixels or more is the side of a stroke
+//   (the stem of a glyph, a bar) and is left sharp.
 // - Staircases. A run one pixel long between risers on opposite sides is a
 //   step of a staircase near 45 degrees, where orthogonal runs say little.
 //   The staircase is walked diagonally MAX_DIAGONAL steps each way; where it
@@ -64,11 +65,12 @@
 #extension GL_EXT_gpu_shader4 : enable
 #extension GL_ARB_shader_image_load_store : require
 
-#define MAX_SEARCH 32
+#define MAX_SEARCH 64
 #define MAX_DIAGONAL 16
 #define TALL_RISER_HEIGHT 0.25
 #define STRIPE_WEIGHT 0.1
 #define SHORT_RUN 2
+#define STROKE_RUN 8
 
 uniform sampler2D sourceH;
 uniform sampler2D sourceV;
@@ -218,6 +220,11 @@ vec3 runWeights(sampler2D levels, ivec2 p, vec4 own, ivec2 along, ivec2 across)
         backHeight = frontHeight == wildcard ? 0.0 : -frontHeight;
     if (frontHeight == wildcard)
         frontHeight = -backHeight;
+    // A long bump is the side of a stroke, not a dash.
+    if (n >= STROKE_RUN && backHeight * frontHeight > 0.0) {
+        backHeight = 0.0;
+        frontHeight = 0.0;
+    }
 
     float backArea = endArea(backHeight, float(back), float(n));
     float frontArea = endArea(frontHeight, float(front), float(n));
