@@ -66,7 +66,7 @@
 #extension GL_ARB_shader_image_load_store : require
 
 #define MAX_SEARCH 64
-#define MAX_DIAGONAL 16
+#define MAX_DIAGONAL 32
 #define TALL_RISER_HEIGHT 0.25
 #define STRIPE_WEIGHT 0.1
 #define SHORT_RUN 2
