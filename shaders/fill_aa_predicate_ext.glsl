@@ -133,6 +133,18 @@ float endHeight(float nearRiser, float farRiser, int n)
     return 0.0;
 }
 
+// Whether the step of height h at a run end is a tip: the riser's texel
+// holds its lengths, and the next run of a staircase would start one riser
+// over from `beyond` (the texel past the end along the run).
+bool isTip(sampler2D levels, ivec2 beyond, float h, vec4 riserTexel, ivec2 across, float polarity)
+{
+    if (h == 0.0 || h == wildcard)
+        return false;
+    float riser = h > 0.0 ? riserTexel.g : riserTexel.b;
+    ivec2 stair = beyond + (h > 0.0 ? -across : across) * int(riser);
+    return !runEdgeAt(levels, stair, polarity);
+}
+
 // Signed area between the line and the boundary over the pixel that starts
 // `from` pixels after an end of height h, in a run of length n: the line
 // falls linearly from h at the end to 0 at the middle of the run.
@@ -198,8 +210,9 @@ vec3 runWeights(sampler2D levels, ivec2 p, vec4 own, ivec2 along, ivec2 across)
 
     // Risers at the two ends: before the first run texel and before the
     // texel beyond the last one.
-    vec4 backEnd = back == 0 ? own : levelsAt(levels, p - along * back);
-    vec4 beyondFront = levelsAt(levels, p + along * (front + 1));
+    ivec2 first = p - along * back, afterLast = p + along * (front + 1);
+    vec4 backEnd = back == 0 ? own : levelsAt(levels, first);
+    vec4 beyondFront = levelsAt(levels, afterLast);
 
     // Rising: towards the near side going forward; falling: towards the far side.
     bool rising = n == 1 && backEnd.b > 0.0 && backEnd.g == 0.0 && beyondFront.g > 0.0 && beyondFront.b == 0.0;
@@ -216,12 +229,20 @@ vec3 runWeights(sampler2D levels, ivec2 p, vec4 own, ivec2 along, ivec2 across)
 
     float backHeight = endHeight(backEnd.g, backEnd.b, n);
     float frontHeight = endHeight(beyondFront.g, beyondFront.b, n);
+    // A step whose staircase does not go on is the tip of a stroke: beyond
+    // its riser no run continues one riser over.
+    bool backTip = isTip(levels, first - along, backHeight, backEnd, across, polarity);
+    bool frontTip = isTip(levels, afterLast, frontHeight, beyondFront, across, polarity);
+    bool backCorner = backHeight == 0.0 && backEnd.g + backEnd.b > 0.0;
+    bool frontCorner = frontHeight == 0.0 && beyondFront.g + beyondFront.b > 0.0;
     if (backHeight == wildcard)
         backHeight = frontHeight == wildcard ? 0.0 : -frontHeight;
     if (frontHeight == wildcard)
         frontHeight = -backHeight;
-    // A long bump is the side of a stroke, not a dash.
-    if (n >= STROKE_RUN && backHeight * frontHeight > 0.0) {
+    // The side of a stroke: a run from a tip to a real corner (a stroke
+    // ending in another), or a long one between two tips on the same side.
+    if ((backTip && frontCorner) || (frontTip && backCorner) ||
+        (backTip && frontTip && n >= STROKE_RUN && backHeight * frontHeight > 0.0)) {
         backHeight = 0.0;
         frontHeight = 0.0;
     }
