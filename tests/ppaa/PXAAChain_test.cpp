@@ -578,20 +578,25 @@ TEST(TPXAA, LeavesNoTrailBehindAnEdgeThatMovedOrASceneThatChanged)
     }
 }
 
-TEST(TPXAA, SteadiesThinLinesThatCrawlWithoutLosingAccuracy)
+TEST(TPXAA, SteadiesShortPatternsThatCrawlAndFollowsLongRunsAsPXAADoes)
 {
-    // Lines narrower than a pixel alias into dashes that jump along the line
-    // as it creeps up a twentieth of a pixel per frame; the reference takes
-    // 256 samples per pixel, so that it creeps smoothly. Straight edges are
-    // long runs, which TPXAA takes as PXAA does.
+    // Patterns creeping up a twentieth of a pixel per frame; the reference
+    // takes 256 samples per pixel, so that it creeps smoothly. Lines
+    // narrower than a pixel at a steep slope alias into dots, stripes close
+    // to the pixel pitch into runs of one or two pixels: short patterns,
+    // whose weights jump from frame to frame and which TPXAA steadies.
+    // Straight edges and shallow lines are long runs, which TPXAA takes as
+    // PXAA does.
     struct Case {
         const char* name;
         std::function<Image(double offset, int samples)> picture;
         bool steadied;
     };
     const Case cases[] = {
-        {"lines 0.6 pixels wide, slope 0.11", [](double o, int s) { return thinLines(o, 0.11, 0.6, 9, s); }, true},
-        {"lines 0.4 pixels wide, slope 0.3", [](double o, int s) { return thinLines(o, 0.3, 0.4, 7, s); }, true},
+        {"lines 0.3 pixels wide, slope 1.3", [](double o, int s) { return thinLines(o, 1.3, 0.3, 6, s); }, true},
+        {"stripes 2.3 pixels apart, slope 0.2", [](double o, int s) { return thinLines(o, 0.2, 1.1, 2.3, s); }, true},
+        {"lines 0.6 pixels wide, slope 0.11", [](double o, int s) { return thinLines(o, 0.11, 0.6, 9, s); }, false},
+        {"lines 0.4 pixels wide, slope 0.3", [](double o, int s) { return thinLines(o, 0.3, 0.4, 7, s); }, false},
         {"edge, slope 0.11", [](double o, int s) { return halfPlane(o, 0.11, s); }, false},
         {"edge, slope 0.3", [](double o, int s) { return halfPlane(o, 0.3, s); }, false},
     };
@@ -610,7 +615,7 @@ TEST(TPXAA, SteadiesThinLinesThatCrawlWithoutLosingAccuracy)
                     noneFlicker, pxaaFlicker, tpxaaFlicker, pxaaError, tpxaaError);
         EXPECT_LT(pxaaFlicker, noneFlicker);
         if (c.steadied) {
-            EXPECT_LT(tpxaaFlicker, 0.97 * pxaaFlicker);
+            EXPECT_LT(tpxaaFlicker, 0.95 * pxaaFlicker);
         } else {
             EXPECT_LE(tpxaaFlicker, 1.01 * pxaaFlicker);
         }
