@@ -21,35 +21,41 @@
 //   more pixels tall is the side of a real corner and counts as none, so
 //   thick glyphs keep their corners. Risers on both sides make the end a
 //   wildcard that takes the opposite of the other end's height (the step of
-//   a thin line); a riser's length ends where its polarity turns.
+//   a thin line). The initialisation pass has measured every riser.
 // - Shapes. From each end the line runs linearly to the boundary at the
 //   middle of the run: opposite ends (Z) give one straight line, one end (L)
 //   a ramp over half the run, two ends on one side (U, a bump or a dash) two
-//   half ramps. A U of STROKE_RUN pixels or more is the side of a stroke
-//   (the stem of a glyph, a bar) and is left sharp.
+//   half ramps.
+// - Strokes. A step whose staircase does not go on (no run continues one
+//   riser over beyond it) is the tip of a stroke. A run from a tip to a real
+//   corner is the side of a stroke that ends in another, and a run of
+//   STROKE_RUN pixels or more between two tips on one side is the side of a
+//   bar or a stem: both are left sharp, so axis-aligned text keeps its
+//   strokes. Shorter runs between two tips are dashes and are rounded.
 // - Staircases. A run one pixel long between risers on opposite sides is a
 //   step of a staircase near 45 degrees, where orthogonal runs say little.
-//   The staircase is walked diagonally MAX_DIAGONAL steps each way; where it
-//   turns flat along the run or across it lies the line's extreme offset
-//   (a quarter-pixel-exact model of a line at 45 degrees), and the offset u
-//   of the line from the far pixel's centre runs linearly between the ends
-//   like the height of an orthogonal run. The far pixel's corner beyond the
-//   line has area (1 - u)^2 / 2 and the near pixel's u^2 / 2; each pixel
-//   takes half of it from each of its two staircase boundaries.
-// - Stripes. Where both pixels of an edge boundary are also edges towards
-//   their other neighbour on the same axis, with alternating polarity, the
-//   picture alternates pixel by pixel, a pattern finer than the pixel grid
-//   resolves. Each side then takes at least STRIPE_WEIGHT of the other, the
-//   softening a pixel-area filter gives it. A single thin line or glyph
-//   stroke is not a stripe and stays sharp.
+//   The staircase is walked MAX_DIAGONAL steps each way, one pixel along and
+//   one across at a time. Where it turns flat (into a longer run, or a
+//   taller riser) the line lies at one end of its range, as it lies at the
+//   midpoint of an orthogonal run's riser; from there the offset u of the
+//   line from the far pixel's centre (0 to 1) runs linearly towards 1/2 at
+//   the middle, like an orthogonal run's height. The far pixel's corner
+//   beyond the line then has area (1 - u)^2 / 2 and the near pixel's
+//   u^2 / 2; each pixel takes half of it from each of its two staircase
+//   boundaries.
+// - Stripes. Where the initialisation pass found the boundary in a stripe
+//   pattern, the picture alternates pixel by pixel, finer than the pixel
+//   grid resolves. Each side then takes at least STRIPE_WEIGHT of the other,
+//   the softening a pixel-area filter gives it. A single thin line or glyph
+//   stroke is no stripe and stays sharp.
 //
 // Input:  sourceH (unit 0) and sourceV (unit 1), written by the
-//         initialisation pass, GL_LINEAR: R, G = this pixel's bottom (sourceH)
-//         or left (sourceV) boundary is an edge and the pixel is its lighter
-//         (R) or darker (G) side; B, A = the crossing boundary before this
-//         texel along the run is an edge, on this pixel's side (B) or the
-//         far side (A). Searches along runs read two texels per bilinear
-//         fetch; everything else is fetched texel by texel.
+//         initialisation pass, small integer levels (value = level / 255),
+//         fetched texel by texel: R = 0 no edge on this pixel's bottom
+//         (sourceH) or left (sourceV) boundary, 1 the pixel is its lighter
+//         side, 2 the darker; G, B = length (0 to 3) of the riser at the
+//         crossing boundary before this texel along the run, on this
+//         pixel's side (G) and on the far side (B); A = 1 for a stripe.
 // Output: image unit 0 (RGBA8, write-only), the predicate, one level per
 //         boundary side: R = this pixel towards the pixel below, G = the
 //         pixel below towards this one, B = this pixel towards its left
@@ -60,8 +66,8 @@
 //         a weight of 0 to 1/2 in steps of 1/252, from a long run or a
 //         staircase, which TPXAA takes as it is. Every texel is stored every
 //         frame, by its own fragment. The colour output is unused.
-// FRAME_WIDTH, FRAME_HEIGHT: texel size of the fetches and the image border
-// at which searches stop.
+// FRAME_WIDTH, FRAME_HEIGHT: the texel grid and the image border, at which
+// searches and walks stop.
 #extension GL_EXT_gpu_shader4 : enable
 #extension GL_ARB_shader_image_load_store : require
 
@@ -215,8 +221,10 @@ vec3 runWeights(sampler2D levels, ivec2 p, vec4 own, ivec2 along, ivec2 across)
     vec4 beyondFront = levelsAt(levels, afterLast);
 
     // Rising: towards the near side going forward; falling: towards the far side.
-    bool rising = n == 1 && backEnd.b > 0.0 && backEnd.g == 0.0 && beyondFront.g > 0.0 && beyondFront.b == 0.0;
-    bool falling = n == 1 && backEnd.g > 0.0 && backEnd.b == 0.0 && beyondFront.b > 0.0 && beyondFront.g == 0.0;
+    bool rising = n == 1 && backEnd.b > 0.0 && backEnd.g == 0.0
+               && beyondFront.g > 0.0 && beyondFront.b == 0.0;
+    bool falling = n == 1 && backEnd.g > 0.0 && backEnd.b == 0.0
+                && beyondFront.b > 0.0 && beyondFront.g == 0.0;
     if (rising || falling) {
         ivec2 side = rising ? -across : across;
         ivec2 ahead = diagonalWalk(levels, p, along, side, polarity);
@@ -229,8 +237,6 @@ vec3 runWeights(sampler2D levels, ivec2 p, vec4 own, ivec2 along, ivec2 across)
 
     float backHeight = endHeight(backEnd.g, backEnd.b, n);
     float frontHeight = endHeight(beyondFront.g, beyondFront.b, n);
-    // A step whose staircase does not go on is the tip of a stroke: beyond
-    // its riser no run continues one riser over.
     bool backTip = isTip(levels, first - along, backHeight, backEnd, across, polarity);
     bool frontTip = isTip(levels, afterLast, frontHeight, beyondFront, across, polarity);
     bool backCorner = backHeight == 0.0 && backEnd.g + backEnd.b > 0.0;
@@ -239,8 +245,7 @@ vec3 runWeights(sampler2D levels, ivec2 p, vec4 own, ivec2 along, ivec2 across)
         backHeight = frontHeight == wildcard ? 0.0 : -frontHeight;
     if (frontHeight == wildcard)
         frontHeight = -backHeight;
-    // The side of a stroke: a run from a tip to a real corner (a stroke
-    // ending in another), or a long one between two tips on the same side.
+    // The side of a stroke (see Strokes above).
     if ((backTip && frontCorner) || (frontTip && backCorner) ||
         (backTip && frontTip && n >= STROKE_RUN && backHeight * frontHeight > 0.0)) {
         backHeight = 0.0;
