@@ -36,6 +36,16 @@ Image paint(const std::function<uint8_t(int x, int y)>& grey, int width = size, 
     return image;
 }
 
+// Every channel 0: a predicate with no edge anywhere.
+Image blank(int width, int height)
+{
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.assign(size_t(width) * size_t(height) * 4, 0);
+    return image;
+}
+
 int grey(const Image& image, int x, int y) { return image.at(x, y)[0]; }
 
 bool sameColours(const Image& a, const Image& b, int x, int y)
@@ -330,8 +340,7 @@ TEST(PXAA, TheApplyPassBlendsEachPixelWithTheNeighboursItsBoundariesName)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AAManager manager(4, 4);
-        Image predicate = paint([](int, int) { return uint8_t(0); }, 4, 4);
-        std::fill(predicate.rgba.begin(), predicate.rgba.end(), 0);
+        Image predicate = blank(4, 4);
         c.set(predicate);
         upload(manager.predicateImage, predicate);
         std::unique_ptr<GLRenderTexture> image(testing_support::newTargetFromImage(picture));
@@ -510,7 +519,7 @@ TEST(TPXAA, TheExtendPassSteadiesOnlyTheWeightsOfShortPatterns)
         {"long run, a little more before", longLevel(0.2), longLevel(0.25), longLevel(0.2)},
     };
     const int count = int(std::size(cases));
-    Image current = paint([](int, int) { return uint8_t(0); }, count, 1);
+    Image current = blank(count, 1);
     Image history = current;
     for (int i = 0; i < count; ++i)
         for (int c = 0; c < 4; ++c) {
@@ -627,11 +636,7 @@ TEST(TPXAA, WritesTheHistoryEntriesInTurnAndAppliesTheOneJustWritten)
 {
     const Image first = thinLines(10.3, 0.11, 0.6, 9, 1);
     const Image second = thinLines(10.35, 0.11, 0.6, 9, 1);
-    const Image zero = [] {
-        Image image = paint([](int, int) { return uint8_t(0); });
-        std::fill(image.rgba.begin(), image.rgba.end(), 0);
-        return image;
-    }();
+    const Image zero = blank(size, size);
     AAManager manager(size, size);
     manager.mode = PPAA_TPXAA;
 
