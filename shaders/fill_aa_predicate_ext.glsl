@@ -165,20 +165,34 @@ const int endNone = 0;
 const int endFlatAlong = 1;   // the staircase goes on as a longer run
 const int endFlatAcross = 2;  // it goes on as a taller riser
 
-// Walks a staircase of one-pixel steps from p: each step one pixel `along`
-// and one to `side`. Returns the steps found beyond p and how the staircase
-// ends.
-ivec2 diagonalWalk(sampler2D levels, ivec2 p, ivec2 along, ivec2 side, float polarity)
+// How a staircase of one-pixel steps goes on after its step at c: each step
+// is one pixel `along` and one to `side`. Returns (k, how it ends) where it
+// ends there, k being the steps walked so far; (-1, -1) where it goes on.
+ivec2 staircaseEnd(sampler2D levels, ivec2 c, ivec2 along, ivec2 side, float polarity, int k)
 {
-    ivec2 c = p;
+    if (runEdgeAt(levels, c + along, polarity))
+        return ivec2(k, endFlatAlong);
+    if (!runEdgeAt(levels, c + along + side, polarity))
+        return ivec2(k, runEdgeAt(levels, c + along + 2 * side, polarity) ? endFlatAcross : endNone);
+    return ivec2(-1);
+}
+
+// Walks the staircase from p both ways at once (one loop is cheaper than two
+// where fragments walk in lockstep). Returns the steps found and how the
+// staircase ends ahead (x, y) and behind (z, w).
+ivec4 diagonalWalks(sampler2D levels, ivec2 p, ivec2 along, ivec2 side, float polarity)
+{
+    ivec2 ahead = ivec2(-1), behind = ivec2(-1);
     for (int k = 0; k < MAX_DIAGONAL; ++k) {
-        if (runEdgeAt(levels, c + along, polarity))
-            return ivec2(k, endFlatAlong);
-        if (!runEdgeAt(levels, c + along + side, polarity))
-            return ivec2(k, runEdgeAt(levels, c + along + 2 * side, polarity) ? endFlatAcross : endNone);
-        c += along + side;
+        if (ahead.x < 0)
+            ahead = staircaseEnd(levels, p + k * (along + side), along, side, polarity, k);
+        if (behind.x < 0)
+            behind = staircaseEnd(levels, p - k * (along + side), -along, -side, polarity, k);
+        if (ahead.x >= 0 && behind.x >= 0)
+            break;
     }
-    return ivec2(MAX_DIAGONAL, endNone);
+    ivec2 unended = ivec2(MAX_DIAGONAL, endNone);
+    return ivec4(ahead.x < 0 ? unended : ahead, behind.x < 0 ? unended : behind);
 }
 
 // Offset of the line from the far pixel's centre at step k of a staircase of
@@ -227,8 +241,8 @@ vec3 runWeights(sampler2D levels, ivec2 p, vec4 own, ivec2 along, ivec2 across)
                 && beyondFront.b > 0.0 && beyondFront.g == 0.0;
     if (rising || falling) {
         ivec2 side = rising ? -across : across;
-        ivec2 ahead = diagonalWalk(levels, p, along, side, polarity);
-        ivec2 behind = diagonalWalk(levels, p, -along, -side, polarity);
+        ivec4 walks = diagonalWalks(levels, p, along, side, polarity);
+        ivec2 ahead = walks.xy, behind = walks.zw;
         if (ahead.x + behind.x >= 1) {
             float u = staircaseOffset(behind, ahead, falling);
             return vec3(0.25 * u * u, 0.25 * (1.0 - u) * (1.0 - u), 0.0);
