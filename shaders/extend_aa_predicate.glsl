@@ -1,12 +1,13 @@
 // TPXAA extend pass: this frame's predicate, steadied by the history.
 //
 // Technique: temporal filtering of the blending weights, never of colours.
-// The weights of short patterns (runs of one or two pixels, dashes, dots,
-// stripes) are what jumps from frame to frame as a thin feature or a fine
-// pattern crawls over the pixel grid; for them, where the boundary was an
-// edge of a short pattern in the previous TPXAA frame too, the weight moves
-// towards the history by a share of HISTORY_SHARE when both agree, falling
-// linearly to nothing at a difference of REJECT_DIFFERENCE. Everything else
+// The weights of short patterns (runs of one or two pixels: dots, short
+// dashes, the steps of steep thin lines; and stripes) are what jumps from
+// frame to frame as a thin feature or a fine pattern crawls over the pixel
+// grid. For them, where the boundary was an edge of a short pattern in the
+// previous TPXAA frame too, the weight moves towards the history by a share
+// of HISTORY_SHARE when both agree, falling linearly to nothing at a
+// difference of REJECT_DIFFERENCE. Everything else
 // is this frame's predicate as it is:
 // - the weights of long runs and staircases, which follow a moving edge
 //   smoothly already and would only lag;
@@ -14,8 +15,9 @@
 //   blended behind an edge that moved away;
 // - a boundary that was no edge before, the first frame after a rebuild
 //   (the history starts cleared to level 0) and a new scene.
-// A static picture gives the history this frame's predicate, so from the
-// second frame on the result is exactly the PXAA predicate.
+// On a static picture the first frame takes its predicate (no history) and
+// every later one finds the same levels in the history, so the result is
+// exactly the PXAA predicate from the first frame on.
 //
 // Inputs: source (unit 0, GL_NEAREST), this frame's predicate;
 //         prev (unit 1, GL_NEAREST), the previous TPXAA frame's result.
