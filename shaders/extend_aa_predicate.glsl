@@ -7,8 +7,8 @@
 // grid. For them, where the boundary was an edge of a short pattern in the
 // previous TPXAA frame too, the weight moves towards the history by a share
 // of HISTORY_SHARE when both agree, falling linearly to nothing at a
-// difference of REJECT_DIFFERENCE. Everything else
-// is this frame's predicate as it is:
+// difference of REJECT_DIFFERENCE. Everything else is this frame's
+// predicate as it is:
 // - the weights of long runs and staircases, which follow a moving edge
 //   smoothly already and would only lag;
 // - a boundary that is no edge now: it keeps level 0, so nothing is ever
