@@ -1,33 +1,63 @@
-// PXAA apply pass: blends each pixel with the neighbour its predicate names.
+// PXAA apply pass: blends every pixel with its four neighbours by the
+// weights of the predicate.
 //
-// Technique: the neighbourhood blend of morphological anti-aliasing. One
-// bilinear fetch, moved from the pixel's centre towards the neighbour by the
-// weight, returns (1 - w) * pixel + w * neighbour. Pixels with an all-zero
-// predicate (every pixel off an edge) are copied texel for texel.
+// Technique: the neighbourhood blend of morphological anti-aliasing. Each
+// boundary's two weights are stored at the pixel that owns it (the pixel
+// above a row boundary, the one to the right of a column boundary), so a
+// pixel gathers its weight towards the bottom and the left from its own
+// texel, towards the top from the texel above and towards the right from
+// the texel to the right. The colour is (1 - sum w) * pixel + sum w * neighbour,
+// with the sum held to at most WEIGHT_CAP: a pixel keeps at least half its
+// own colour, and a dot or a short dash fades instead of vanishing into its
+// surroundings. A pixel with no edge on any boundary is copied texel for
+// texel, so flat areas come through bit-exact.
 //
-// Inputs: predicate (unit 0, GL_NEAREST), from the fill pass: weight towards
-//         the bottom (R), top (G), left (B) or right (A) neighbour, 0 to 1;
-//         at most one channel is non-zero.
-//         image (unit 1, GL_LINEAR): the luma image, RGB colour (A = luma).
+// Inputs: predicate (unit 0, GL_NEAREST), from the fill pass: one level per
+//         boundary side, R = this pixel towards the pixel below, G = the
+//         pixel below towards this one, B = this pixel towards its left
+//         neighbour, A = the left neighbour towards this one. Level 0: no
+//         edge; 1 to 128: weight (level - 1) / 254; 129 to 255: weight
+//         (level - 129) / 252.
+//         image (unit 1): the luma image, RGB colour (A = luma), fetched
+//         texel by texel.
 // Output: the anti-aliased colour, alpha 1.
-// FRAME_WIDTH, FRAME_HEIGHT: texel size of the offset fetch.
+// FRAME_WIDTH, FRAME_HEIGHT: the texel grid, and the image border beyond
+// which there is no neighbour.
 #extension GL_EXT_gpu_shader4 : enable
-#extension GL_ARB_shader_texture_lod : enable
+
+#define WEIGHT_CAP 0.5
 
 uniform sampler2D predicate;
 uniform sampler2D image;
 
+vec4 predicateAt(ivec2 p)
+{
+    return all(lessThan(p, ivec2(FRAME_WIDTH, FRAME_HEIGHT))) ? texelFetch2D(predicate, p, 0) : vec4(0.0);
+}
+
+vec4 weightsOf(vec4 stored)
+{
+    vec4 level = floor(stored * 255.0 + 0.5);
+    return mix(max(level - 1.0, 0.0) / 254.0, (level - 129.0) / 252.0, step(128.5, level));
+}
+
 void main()
 {
-    vec2 frameSize = vec2(FRAME_WIDTH, FRAME_HEIGHT);
-    ivec2 p = ivec2(floor(gl_TexCoord[0].st * frameSize));
-    vec4 weight = texelFetch2D(predicate, p, 0);
-    vec3 color;
-    if (weight == vec4(0.0)) {
-        color = texelFetch2D(image, p, 0).rgb;
-    } else {
-        vec2 offset = vec2(weight.a - weight.b, weight.g - weight.r);
-        color = texture2DLod(image, (vec2(p) + 0.5 + offset) / frameSize, 0.0).rgb;
+    ivec2 p = ivec2(floor(gl_TexCoord[0].st * vec2(FRAME_WIDTH, FRAME_HEIGHT)));
+    vec4 own = predicateAt(p);
+    // Towards the bottom, top, left and right neighbour.
+    vec4 stored = vec4(own.r, predicateAt(p + ivec2(0, 1)).g, own.b, predicateAt(p + ivec2(1, 0)).a);
+    vec3 color = texelFetch2D(image, p, 0).rgb;
+    if (stored != vec4(0.0)) {
+        vec4 weight = weightsOf(stored);
+        float total = dot(weight, vec4(1.0));
+        if (total > WEIGHT_CAP)
+            weight *= WEIGHT_CAP / total;
+        color = (1.0 - dot(weight, vec4(1.0))) * color
+              + weight.x * texelFetch2D(image, p + ivec2(0, -1), 0).rgb
+              + weight.y * texelFetch2D(image, p + ivec2(0, 1), 0).rgb
+              + weight.z * texelFetch2D(image, p + ivec2(-1, 0), 0).rgb
+              + weight.w * texelFetch2D(image, p + ivec2(1, 0), 0).rgb;
     }
     gl_FragColor = vec4(color, 1.0);
 }

@@ -1,51 +1,53 @@
 // TPXAA extend pass: this frame's predicate, steadied by the history.
 //
-// Technique: per pixel, the previous extended predicate is first put in the
-// terms of this frame's one. Blending towards the same neighbour it is taken
-// as it is. Blending towards the opposite neighbour means an edge crept past
-// the pixel's centre and the pixel changed sides: weight w towards the old
-// neighbour is the same picture as 1 - w towards the new one. The result
-// moves this frame's weight towards that history weight by a share of 1/2
-// when both agree, falling linearly to 0 as they differ by
-// REJECT_DIFFERENCE: weights that step as an edge creeps over the pixel grid
-// move in smaller steps, while a fast change (less lag) or a disagreement
-// keeps this frame's value. Without an edge now, or with history only across
-// the other axis, this frame's predicate is taken as it is: a moved edge or
-// a changed scene leaves no blend behind. Within SNAP_DIFFERENCE the current
-// value is taken, so a static scene settles exactly on the PXAA predicate
-// despite 8-bit rounding. The history entries start cleared to 0, which the
-// first frame takes as no history.
+// Technique: temporal filtering of the blending weights, never of colours.
+// The weights of short patterns (runs of one or two pixels: dots, short
+// dashes, the steps of steep thin lines; and stripes) are what jumps from
+// frame to frame as a thin feature or a fine pattern crawls over the pixel
+// grid. For them, where the boundary was an edge of a short pattern in the
+// previous TPXAA frame too, the weight moves towards the history by a share
+// of HISTORY_SHARE when both agree, falling linearly to nothing at a
+// difference of REJECT_DIFFERENCE. Everything else is this frame's
+// predicate as it is:
+// - the weights of long runs and staircases, which follow a moving edge
+//   smoothly already and would only lag;
+// - a boundary that is no edge now: it keeps level 0, so nothing is ever
+//   blended behind an edge that moved away;
+// - a boundary that was no edge before, the first frame after a rebuild
+//   (the history starts cleared to level 0) and a new scene.
+// On a static picture the first frame takes its predicate (no history) and
+// every later one finds the same levels in the history, so the result is
+// exactly the PXAA predicate from the first frame on.
 //
 // Inputs: source (unit 0, GL_NEAREST), this frame's predicate;
 //         prev (unit 1, GL_NEAREST), the previous TPXAA frame's result.
-//         Both: weight towards the bottom (R), top (G), left (B) or right (A)
-//         neighbour, 0 to 1; at most one channel non-zero.
+//         Both in the fill pass's encoding: one level per boundary side
+//         (R, G for the bottom boundary, B, A for the left one); 0 no edge,
+//         1 to 128 a short pattern's weight (level - 1) / 254, 129 to 255 a
+//         long run's weight (level - 129) / 252.
 // Output: the extended predicate, same encoding, into this frame's history
 //         entry.
 // FRAME_WIDTH, FRAME_HEIGHT: the texel grid.
 #extension GL_EXT_gpu_shader4 : enable
 
+#define HISTORY_SHARE 0.5
 #define REJECT_DIFFERENCE 0.4
-#define SNAP_DIFFERENCE (1.5 / 255.0)
 
 uniform sampler2D source;
 uniform sampler2D prev;
 
+vec4 shortPattern(vec4 level)
+{
+    return step(0.5, level) * step(level, vec4(128.5));
+}
+
 void main()
 {
     ivec2 p = ivec2(floor(gl_TexCoord[0].st * vec2(FRAME_WIDTH, FRAME_HEIGHT)));
-    vec4 current = texelFetch2D(source, p, 0);
-    vec4 history = texelFetch2D(prev, p, 0);
-
-    // The one non-zero channel of the current predicate, as a mask.
-    vec4 direction = vec4(greaterThan(current, vec4(0.0)));
-    float weight = dot(current, direction);
-    float sameSide = dot(history, direction);
-    float otherSide = dot(history.grab, direction);
-    float previous = sameSide > 0.0 ? sameSide : (otherSide > 0.0 ? 1.0 - otherSide : -1.0);
-
-    float difference = abs(previous - weight);
-    bool keep = weight > 0.0 && previous >= 0.0 && difference > SNAP_DIFFERENCE;
-    float historyShare = 0.5 * clamp(1.0 - difference / REJECT_DIFFERENCE, 0.0, 1.0);
-    gl_FragColor = keep ? mix(weight, previous, historyShare) * direction : current;
+    vec4 now = floor(texelFetch2D(source, p, 0) * 255.0 + 0.5);
+    vec4 before = floor(texelFetch2D(prev, p, 0) * 255.0 + 0.5);
+    vec4 difference = abs(now - before) / 254.0;
+    vec4 share = HISTORY_SHARE * shortPattern(now) * shortPattern(before)
+               * clamp(1.0 - difference / REJECT_DIFFERENCE, 0.0, 1.0);
+    gl_FragColor = floor(mix(now, before, share) + 0.5) / 255.0;
 }

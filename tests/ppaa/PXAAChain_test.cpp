@@ -1,4 +1,6 @@
-// PXAA and TPXAA on small pictures drawn on the CPU, run through a real AAManager.
+// PXAA and TPXAA on small pictures drawn on the CPU, run through a real
+// AAManager: what the predicate holds, how the apply and extend passes read
+// it, and what the chains do to staircases, thin lines, strokes and motion.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,10 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ppaa/AAManager.h"
+#include "ppaa/PostProcessPass.h"
 #include "support/GLTestContext.h"
 #include "support/SyntheticScenes.h"
 
@@ -20,15 +24,25 @@ namespace {
 
 const int size = 64;
 
-Image paint(const std::function<uint8_t(int x, int y)>& grey)
+Image paint(const std::function<uint8_t(int x, int y)>& grey, int width = size, int height = size)
 {
     Image image;
-    image.width = size;
-    image.height = size;
-    image.rgba.assign(size_t(size) * size * 4, 255);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
+    image.width = width;
+    image.height = height;
+    image.rgba.assign(size_t(width) * size_t(height) * 4, 255);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
             image.at(x, y)[0] = image.at(x, y)[1] = image.at(x, y)[2] = grey(x, y);
+    return image;
+}
+
+// Every channel 0: a predicate with no edge anywhere.
+Image blank(int width, int height)
+{
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.assign(size_t(width) * size_t(height) * 4, 0);
     return image;
 }
 
@@ -45,26 +59,42 @@ bool awayFromEdges(const Image& image, int x, int y)
 {
     const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
     for (int i = 0; i < 4; ++i) {
-        const int nx = std::clamp(x + dx[i], 0, size - 1), ny = std::clamp(y + dy[i], 0, size - 1);
+        const int nx = std::clamp(x + dx[i], 0, image.width - 1), ny = std::clamp(y + dy[i], 0, image.height - 1);
         if (!std::equal(image.at(x, y), image.at(x, y) + 3, image.at(nx, ny)))
             return false;
     }
     return true;
 }
 
-// A dark half-plane below the line y = offset + slope * x, light above, at
-// samplesPerAxis^2 ordered samples per pixel (1: the aliased picture).
-Image halfPlane(double offset, double slope, int samplesPerAxis)
+// Light where covered, dark elsewhere, at samplesPerAxis^2 ordered samples
+// per pixel (1: the aliased picture).
+Image sampled(const std::function<bool(double x, double y)>& covered, int samplesPerAxis)
 {
     return paint([=](int x, int y) {
         int light = 0;
         for (int sy = 0; sy < samplesPerAxis; ++sy)
-            for (int sx = 0; sx < samplesPerAxis; ++sx) {
-                const double px = x + (sx + 0.5) / samplesPerAxis, py = y + (sy + 0.5) / samplesPerAxis;
-                light += py > offset + slope * px;
-            }
+            for (int sx = 0; sx < samplesPerAxis; ++sx)
+                light += covered(x + (sx + 0.5) / samplesPerAxis, y + (sy + 0.5) / samplesPerAxis);
         return uint8_t(std::lround(255.0 * light / (samplesPerAxis * samplesPerAxis)));
     });
+}
+
+// A dark half-plane below the line y = offset + slope * x, light above.
+Image halfPlane(double offset, double slope, int samplesPerAxis)
+{
+    return sampled([=](double x, double y) { return y > offset + slope * x; }, samplesPerAxis);
+}
+
+// Light lines `width` pixels tall (measured vertically) around y = offset +
+// slope * x and every `spacing` pixels above it, on dark.
+Image thinLines(double offset, double slope, double width, double spacing, int samplesPerAxis)
+{
+    return sampled(
+        [=](double x, double y) {
+            const double d = std::fmod(y - offset - slope * x + 100 * spacing, spacing);
+            return d < width / 2 || d > spacing - width / 2;
+        },
+        samplesPerAxis);
 }
 
 Image transposed(const Image& image)
@@ -102,6 +132,16 @@ double flicker(const std::vector<Image>& frames, const std::vector<Image>& refer
     return sum;
 }
 
+// Mean absolute difference over all frames and pixels.
+double meanError(const std::vector<Image>& frames, const std::vector<Image>& reference)
+{
+    double sum = 0;
+    for (size_t f = 0; f < frames.size(); ++f)
+        for (size_t i = 0; i < frames[f].rgba.size(); i += 4)
+            sum += std::abs(int(frames[f].rgba[i]) - int(reference[f].rgba[i]));
+    return sum / double(frames.size() * frames[0].rgba.size() / 4);
+}
+
 // Runs one manager of the mode over the pictures, one frame each.
 std::vector<Image> sequence(PPAAMode mode, const std::vector<Image>& pictures)
 {
@@ -122,9 +162,206 @@ void fillTarget(GLRenderTexture* target, float value)
     glClearColor(0, 0, 0, 0);
 }
 
+void upload(GLRenderTexture* target, const Image& texels)
+{
+    target->bindTexture(0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texels.width, texels.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    texels.rgba.data());
+}
+
+// The predicate encoding: per boundary side, level 0 no edge, 1 to 128 a
+// short pattern's weight (level - 1) / 254, 129 to 255 a long run's weight
+// (level - 129) / 252.
+int shortLevel(double weight) { return 1 + int(std::lround(weight * 254)); }
+int longLevel(double weight) { return 129 + int(std::lround(weight * 252)); }
+double weightOf(int level) { return level <= 128 ? std::max(level - 1, 0) / 254.0 : (level - 129) / 252.0; }
+
+// Channels of a predicate texel: the pixel towards the pixel below, the
+// pixel below towards it, the pixel towards its left neighbour, the left
+// neighbour towards it.
+enum Channel { towardsBelow, belowTowards, towardsLeft, leftTowards };
+
+Image predicateOf(const Image& input)
+{
+    AAManager manager(input.width, input.height);
+    manager.mode = PPAA_PXAA;
+    postProcess(manager, input);
+    return testing_support::readTarget(manager.predicateImage);
+}
+
+Image framePredicate(AAManager& manager) { return testing_support::readTarget(manager.predicateImage); }
+
 }  // namespace
 
-// --- PXAA -------------------------------------------------------------------
+// --- PXAA: the predicate ------------------------------------------------------
+
+TEST(PXAA, ThePredicateHoldsEachEdgeBoundarysWeightsAtTheBoundarysOwner)
+{
+    struct Case {
+        const char* name;
+        Image input;
+        std::function<void(const Image& predicate)> check;
+    };
+    const Case cases[] = {
+        {"flat picture: no edge anywhere", paint([](int, int) { return uint8_t(93); }),
+         [](const Image& predicate) {
+             for (uint8_t level : predicate.rgba)
+                 ASSERT_EQ(level, 0);
+         }},
+        {"straight edge from border to border: an edge, nothing to blend",
+         paint([](int x, int) { return uint8_t(x < 20 ? 30 : 220); }),
+         [](const Image& predicate) {
+             for (int y = 0; y < size; ++y)
+                 for (int x = 0; x < size; ++x)
+                     for (int c = 0; c < 4; ++c)
+                         ASSERT_EQ(predicate.at(x, y)[c], x == 20 && c >= towardsLeft ? longLevel(0) : 0)
+                             << "at " << x << ", " << y << " channel " << c;
+         }},
+        {"staircase of eight-pixel steps: the line through the risers' midpoints",
+         // Dark below row 20 + k over columns 8k to 8k + 7.
+         paint([](int x, int y) { return uint8_t(y < 20 + x / 8 ? 30 : 220); }),
+         [](const Image& predicate) {
+             for (int k = 1; k < 6; ++k) {
+                 const int row = 20 + k, first = 8 * k, last = 8 * k + 7;
+                 SCOPED_TRACE("step " + std::to_string(k));
+                 // Area below the line over the first pixel above the
+                 // boundary, and above it over the last one: 7/16.
+                 EXPECT_EQ(predicate.at(first, row)[belowTowards], longLevel(7.0 / 16));
+                 EXPECT_EQ(predicate.at(first, row)[towardsBelow], longLevel(0));
+                 EXPECT_EQ(predicate.at(last, row)[towardsBelow], longLevel(7.0 / 16));
+                 EXPECT_EQ(predicate.at(last, row)[belowTowards], longLevel(0));
+                 EXPECT_EQ(predicate.at(first + 3, row)[belowTowards], longLevel(1.0 / 16));
+                 // The risers are not staircases of their own.
+                 EXPECT_EQ(weightOf(predicate.at(first, row - 1)[towardsLeft]), 0.0);
+                 EXPECT_EQ(weightOf(predicate.at(first, row - 1)[leftTowards]), 0.0);
+             }
+         }},
+        {"line one pixel wide: each pixel of it blends with the neighbours on both sides",
+         // Light row 20 + k over columns 8k to 8k + 7, on dark.
+         paint([](int x, int y) { return uint8_t(y == 20 + x / 8 ? 220 : 30); }),
+         [](const Image& predicate) {
+             for (int k = 1; k < 6; ++k) {
+                 const int row = 20 + k, first = 8 * k, last = 8 * k + 7;
+                 SCOPED_TRACE("dash " + std::to_string(k));
+                 // Its first pixel takes 7/16 from above and lends as much
+                 // below; its last pixel the other way round.
+                 EXPECT_EQ(predicate.at(first, row + 1)[belowTowards], longLevel(7.0 / 16));
+                 EXPECT_EQ(predicate.at(first, row)[belowTowards], longLevel(7.0 / 16));
+                 EXPECT_EQ(predicate.at(last, row)[towardsBelow], longLevel(7.0 / 16));
+                 EXPECT_EQ(predicate.at(last, row + 1)[towardsBelow], longLevel(7.0 / 16));
+             }
+         }},
+        {"stripes one pixel tall: every row boundary softened by a tenth",
+         paint([](int, int y) { return uint8_t(y % 2 ? 200 : 40); }),
+         [](const Image& predicate) {
+             for (int y = 2; y < size - 2; ++y)
+                 for (int x = 0; x < size; ++x) {
+                     ASSERT_EQ(predicate.at(x, y)[towardsBelow], shortLevel(0.1)) << "at " << x << ", " << y;
+                     ASSERT_EQ(predicate.at(x, y)[belowTowards], shortLevel(0.1)) << "at " << x << ", " << y;
+                 }
+         }},
+        {"45-degree staircase from border to border: every step at the half-pixel offset",
+         // Dark where y <= x: the light pixel (x, x + 1) owns the step's row
+         // boundary, the dark pixel (x + 1, x + 1) its column boundary.
+         paint([](int x, int y) { return uint8_t(y <= x ? 30 : 220); }, 32, 32),
+         [](const Image& predicate) {
+             for (int x = 4; x < 28; ++x) {
+                 SCOPED_TRACE("step " + std::to_string(x));
+                 EXPECT_EQ(predicate.at(x, x + 1)[towardsBelow], longLevel(1.0 / 16));
+                 EXPECT_EQ(predicate.at(x, x + 1)[belowTowards], longLevel(1.0 / 16));
+                 EXPECT_EQ(predicate.at(x + 1, x + 1)[towardsLeft], longLevel(1.0 / 16));
+                 EXPECT_EQ(predicate.at(x + 1, x + 1)[leftTowards], longLevel(1.0 / 16));
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.check(predicateOf(c.input));
+    }
+}
+
+TEST(PXAA, StoresEveryPredicateTexelEveryFrame)
+{
+    // Stale texels hold the largest level on every channel; after one frame
+    // the predicate and the picture must be a fresh manager's.
+    struct Case {
+        const char* name;
+        Image input;
+    };
+    const Case cases[] = {
+        {"noise", paint([](int x, int y) { return uint8_t((x * 7919 + y * 104729) % 251 < 125 ? 0 : 255); })},
+        {"staircase", halfPlane(20.25, 1.0 / 8, 1)},
+        {"steep staircase", transposed(halfPlane(3.5, 1.0 / 40, 1))},
+        {"flat", paint([](int, int) { return uint8_t(17); })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AAManager manager(size, size);
+        manager.mode = PPAA_PXAA;
+        fillTarget(manager.predicateImage, 1.0f);
+        const Image output = postProcess(manager, c.input);
+        EXPECT_EQ(framePredicate(manager).rgba, predicateOf(c.input).rgba);
+        EXPECT_EQ(output.rgba, postProcess(PPAA_PXAA, c.input).rgba);
+    }
+}
+
+// --- PXAA: the apply pass -----------------------------------------------------
+
+TEST(PXAA, TheApplyPassBlendsEachPixelWithTheNeighboursItsBoundariesName)
+{
+    // A 4 x 4 picture of distinct colours and a predicate set by hand; each
+    // case names the weights towards the bottom, top, left and right
+    // neighbour of pixel (1, 1) and where they are stored.
+    const Image picture = paint([](int x, int y) { return uint8_t(20 + 40 * x + 9 * y); }, 4, 4);
+    struct Case {
+        const char* name;
+        std::function<void(Image& predicate)> set;
+        double bottom, top, left, right;
+    };
+    const Case cases[] = {
+        {"no edge: copied", [](Image&) {}, 0, 0, 0, 0},
+        {"edge with weight zero: copied", [](Image& p) { p.at(1, 1)[towardsBelow] = uint8_t(longLevel(0)); }, 0, 0, 0,
+         0},
+        {"towards the bottom, from its own texel",
+         [](Image& p) { p.at(1, 1)[towardsBelow] = uint8_t(longLevel(0.3)); }, weightOf(longLevel(0.3)), 0, 0, 0},
+        {"towards the top, from the texel above",
+         [](Image& p) { p.at(1, 2)[belowTowards] = uint8_t(shortLevel(0.25)); }, 0, weightOf(shortLevel(0.25)), 0, 0},
+        {"towards the left, from its own texel", [](Image& p) { p.at(1, 1)[towardsLeft] = uint8_t(longLevel(0.1)); },
+         0, 0, weightOf(longLevel(0.1)), 0},
+        {"towards the right, from the texel to the right",
+         [](Image& p) { p.at(2, 1)[leftTowards] = uint8_t(shortLevel(0.2)); }, 0, 0, 0, weightOf(shortLevel(0.2))},
+        {"all four at 1/2: held to 1/2 in all",
+         [](Image& p) {
+             p.at(1, 1)[towardsBelow] = p.at(1, 1)[towardsLeft] = uint8_t(longLevel(0.5));
+             p.at(1, 2)[belowTowards] = p.at(2, 1)[leftTowards] = uint8_t(longLevel(0.5));
+         },
+         0.125, 0.125, 0.125, 0.125},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AAManager manager(4, 4);
+        Image predicate = blank(4, 4);
+        c.set(predicate);
+        upload(manager.predicateImage, predicate);
+        std::unique_ptr<GLRenderTexture> image(testing_support::newTargetFromImage(picture));
+        std::unique_ptr<GLRenderTexture> target(testing_support::newTargetFromImage(picture));
+        testing_support::setPostProcessState(4, 4);
+        runPass(manager.applyPredicateProgram, target.get(), {manager.predicateImage, image.get()});
+        const Image output = testing_support::readTarget(target.get());
+
+        const double expected = (1 - c.bottom - c.top - c.left - c.right) * grey(picture, 1, 1) +
+                                c.bottom * grey(picture, 1, 0) + c.top * grey(picture, 1, 2) +
+                                c.left * grey(picture, 0, 1) + c.right * grey(picture, 2, 1);
+        EXPECT_NEAR(grey(output, 1, 1), expected, 0.51);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                if (x != 1 || y != 1) {
+                    EXPECT_TRUE(sameColours(output, picture, x, y)) << "at " << x << ", " << y;
+                }
+    }
+}
+
+// --- PXAA: pictures -------------------------------------------------------------
 
 TEST(PXAA, TurnsAShallowStaircaseIntoAnEvenRamp)
 {
@@ -174,6 +411,7 @@ TEST(PXAA, LeavesEveryPixelAwayFromAnEdgeExactlyAsItWas)
         {"gradient below the edge threshold", paint([](int x, int y) { return uint8_t(40 + 2 * x + y); })},
         {"disc", paint([](int x, int y) { return uint8_t(std::hypot(x - 31.3, y - 30.8) < 20 ? 30 : 220); })},
         {"staircase", halfPlane(20.25, 1.0 / 8, 1)},
+        {"thin lines", thinLines(10.3, 0.11, 0.6, 9, 1)},
         {"noise", paint([](int x, int y) { return uint8_t((x * 7919 + y * 104729) % 251); })},
     };
     for (const Case& c : cases) {
@@ -203,109 +441,102 @@ TEST(PXAA, KeepsAThickGlyphAndItsCornersExactlySharp)
             ASSERT_TRUE(sameColours(output, glyph, x, y)) << "at " << x << ", " << y;
 }
 
-TEST(PXAA, StoresEveryPredicateTexelEveryFrame)
+TEST(PXAA, KeepsAxisAlignedTextStrokesExactlySharp)
 {
-    // Stale predicate texels are filled with a value no store produces (every
-    // channel set); after one frame none may be left, and the picture must
-    // be the one a fresh manager makes.
+    // Letters of text size: strokes one and two pixels wide, eight or more
+    // long, that end in other strokes or in a real corner. A long stroke's
+    // sides are a bar's, not a dash's, so nothing of them may be blended.
     struct Case {
         const char* name;
-        Image input;
+        std::function<bool(int x, int y)> ink;
     };
-    std::vector<Case> cases = {
-        {"noise", paint([](int x, int y) { return uint8_t((x * 7919 + y * 104729) % 251 < 125 ? 0 : 255); })},
-        {"staircase", halfPlane(20.25, 1.0 / 8, 1)},
-        {"steep staircase", transposed(halfPlane(3.5, 1.0 / 40, 1))},
+    const Case cases[] = {
+        {"I, one pixel wide", [](int x, int y) { return x == 30 && y >= 20 && y < 32; }},
+        {"I, two pixels wide", [](int x, int y) { return (x == 30 || x == 31) && y >= 20 && y < 32; }},
+        {"H, one pixel wide",
+         [](int x, int y) { return ((x == 20 || x == 28) && y >= 20 && y < 32) || (y == 26 && x > 20 && x < 28); }},
+        {"O as a box, one pixel wide",
+         [](int x, int y) {
+             const bool inside = x >= 20 && x <= 28 && y >= 20 && y <= 31;
+             return inside && (x == 20 || x == 28 || y == 20 || y == 31);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AAManager manager(size, size);
-        manager.mode = PPAA_PXAA;
-        fillTarget(manager.predicateImage, 1.0f);
-        const Image output = postProcess(manager, c.input);
-        const Image predicate = testing_support::readTarget(manager.predicateImage);
+        const Image text = paint([&](int x, int y) { return uint8_t(c.ink(x, y) ? 250 : 60); });
+        const Image output = postProcess(PPAA_PXAA, text);
         for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x) {
-                const uint8_t* w = predicate.at(x, y);
-                ASSERT_LE(int(w[0] > 0) + int(w[1] > 0) + int(w[2] > 0) + int(w[3] > 0), 1)
-                    << "at " << x << ", " << y;
-            }
-        EXPECT_EQ(output.rgba, postProcess(PPAA_PXAA, c.input).rgba);
+            for (int x = 0; x < size; ++x)
+                ASSERT_TRUE(sameColours(output, text, x, y)) << "at " << x << ", " << y;
     }
 }
 
-TEST(PXAA, CutsTheEdgeErrorOfEverySyntheticSceneAtLeastAsMuchAsFXAA)
+TEST(PXAA, HasTheLowestMeanEdgeErrorOnTheSyntheticScenesAndCutsEveryOne)
 {
-    double none = 0, pxaa = 0;
-    for (const testing_support::SyntheticScene& scene : testing_support::syntheticScenes()) {
+    const std::vector<testing_support::SyntheticScene> scenes = testing_support::syntheticScenes();
+    double mean[PPAA_TPXAA] = {};
+    for (const testing_support::SyntheticScene& scene : scenes) {
         SCOPED_TRACE(scene.name);
-        const double noneError = testing_support::measureError(scene.input, scene.reference).edge;
-        const double fxaaError =
-            testing_support::measureError(postProcess(PPAA_FXAA, scene.input), scene.reference).edge;
-        const double pxaaError =
-            testing_support::measureError(postProcess(PPAA_PXAA, scene.input), scene.reference).edge;
-        std::printf("%-10s edge error: None %.2f, FXAA %.2f, PXAA %.2f\n", scene.name.c_str(), noneError,
-                    fxaaError, pxaaError);
-        EXPECT_LE(pxaaError, fxaaError);
-        none += noneError;
-        pxaa += pxaaError;
+        double error[PPAA_TPXAA];
+        for (PPAAMode mode = PPAA_NONE; mode < PPAA_TPXAA; ++mode) {
+            error[mode] = testing_support::measureError(postProcess(mode, scene.input), scene.reference).edge;
+            mean[mode] += error[mode] / double(scenes.size());
+        }
+        std::printf("%-12s edge error: None %.2f, FXAA %.2f, SMAA %.2f, PXAA %.2f\n", scene.name.c_str(),
+                    error[PPAA_NONE], error[PPAA_FXAA], error[PPAA_SMAA], error[PPAA_PXAA]);
+        EXPECT_LT(error[PPAA_PXAA], error[PPAA_NONE]);
     }
-    EXPECT_LE(pxaa, 0.6 * none);
+    EXPECT_LT(mean[PPAA_PXAA], mean[PPAA_FXAA]);
+    EXPECT_LT(mean[PPAA_PXAA], mean[PPAA_SMAA]);
 }
 
 // --- TPXAA ------------------------------------------------------------------
 
-TEST(TPXAA, FlickersLessThanPXAAOnASlowlyCreepingEdge)
+TEST(TPXAA, TheExtendPassSteadiesOnlyTheWeightsOfShortPatterns)
 {
-    // Edges of several slopes move up a twentieth of a pixel per frame; the
-    // reference takes 256 samples per pixel, so that it creeps smoothly too.
-    for (double slope : {0.11, 0.3, 0.58}) {
-        SCOPED_TRACE("slope " + std::to_string(slope));
-        std::vector<Image> aliased, reference;
-        for (int frame = 0; frame < 40; ++frame) {
-            aliased.push_back(halfPlane(10.0 + 0.05 * frame, slope, 1));
-            reference.push_back(halfPlane(10.0 + 0.05 * frame, slope, 16));
-        }
-        const double noneFlicker = flicker(aliased, reference);
-        const double pxaaFlicker = flicker(sequence(PPAA_PXAA, aliased), reference);
-        const double tpxaaFlicker = flicker(sequence(PPAA_TPXAA, aliased), reference);
-        std::printf("slope %.2f, flicker against the reference: None %.2f, PXAA %.2f, TPXAA %.2f\n", slope,
-                    noneFlicker, pxaaFlicker, tpxaaFlicker);
-        EXPECT_LT(pxaaFlicker, noneFlicker);
-        EXPECT_LT(tpxaaFlicker, pxaaFlicker);
-    }
-}
-
-TEST(TPXAA, LeavesNoGhostOfAnEdgeThatMovedOrASceneThatChanged)
-{
-    // After frames of one picture, the first frame of another keeps no blend
-    // of the old edges: where the new picture has no edge, its pixels are
-    // untouched; where its edges are far from the old ones, the frame is
-    // exactly what PXAA makes of it.
-    const Image before = halfPlane(20.25, 1.0 / 8, 1);
+    // One texel per case: this frame's level, the history's, and what the
+    // extend pass must make of them (difference d in weight units moves the
+    // level towards the history by 1/2 * (1 - d / 0.4)).
+    const auto steadied = [](int now, int before) {
+        const double difference = std::abs(now - before) / 254.0;
+        const double share = 0.5 * std::max(0.0, 1 - difference / 0.4);
+        return int(std::floor(now + share * (before - now) + 0.5));
+    };
     struct Case {
         const char* name;
-        Image after;
-        bool farFromBefore;
+        int now, before, expected;
     };
     const Case cases[] = {
-        {"edge moved far", halfPlane(40.25, 1.0 / 8, 1), true},
-        {"flat scene", paint([](int, int) { return uint8_t(128); }), true},
-        {"edge moved one pixel", halfPlane(21.25, 1.0 / 8, 1), false},
-        {"other scene", transposed(mirrored(before)), false},
+        {"no edge now, history of one", 0, shortLevel(0.3), 0},
+        {"no edge now, history of a long run", 0, longLevel(0.3), 0},
+        {"short pattern, no history", shortLevel(0.2), 0, shortLevel(0.2)},
+        {"short pattern, the same before", shortLevel(0.2), shortLevel(0.2), shortLevel(0.2)},
+        {"short pattern, a little less before", shortLevel(0.2), shortLevel(0.1),
+         steadied(shortLevel(0.2), shortLevel(0.1))},
+        {"short pattern, much more before", shortLevel(0.05), shortLevel(0.45), shortLevel(0.05)},
+        {"short pattern, a long run before", shortLevel(0.2), longLevel(0.2), shortLevel(0.2)},
+        {"long run, a short pattern before", longLevel(0.2), shortLevel(0.2), longLevel(0.2)},
+        {"long run, a little more before", longLevel(0.2), longLevel(0.25), longLevel(0.2)},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Image output = sequence(PPAA_TPXAA, {before, before, before, before, c.after}).back();
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x) {
-                if (awayFromEdges(c.after, x, y)) {
-                    ASSERT_TRUE(sameColours(output, c.after, x, y)) << "at " << x << ", " << y;
-                }
-            }
-        if (c.farFromBefore) {
-            EXPECT_EQ(output.rgba, postProcess(PPAA_PXAA, c.after).rgba);
+    const int count = int(std::size(cases));
+    Image current = blank(count, 1);
+    Image history = current;
+    for (int i = 0; i < count; ++i)
+        for (int c = 0; c < 4; ++c) {
+            current.at(i, 0)[c] = uint8_t(cases[i].now);
+            history.at(i, 0)[c] = uint8_t(cases[i].before);
         }
+    AAManager manager(count, 1);
+    upload(manager.predicateImage, current);
+    upload(manager.predicateHistory[1], history);
+    testing_support::setPostProcessState(count, 1);
+    runPass(manager.extendPredicateProgram, manager.predicateHistory[0],
+            {manager.predicateImage, manager.predicateHistory[1]});
+    const Image extended = testing_support::readTarget(manager.predicateHistory[0]);
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(extended.at(i, 0)[c], cases[i].expected) << "channel " << c;
     }
 }
 
@@ -320,3 +551,119 @@ TEST(TPXAA, OnAStaticSceneMatchesPXAAFromTheFirstFrame)
     }
 }
 
+TEST(TPXAA, LeavesNoTrailBehindAnEdgeThatMovedOrASceneThatChanged)
+{
+    // After frames of one picture, the first frame of another keeps no blend
+    // of the old edges: where the new picture has no edge, its pixels are
+    // untouched; where its edges are far from the old ones, the frame is
+    // exactly what PXAA makes of it.
+    struct Case {
+        const char* name;
+        Image before, after;
+        bool farFromBefore;
+    };
+    const Image staircase = halfPlane(20.25, 1.0 / 8, 1);
+    const Image lines = thinLines(10.3, 0.11, 0.6, 9, 1);
+    const Case cases[] = {
+        {"edge moved far", staircase, halfPlane(40.25, 1.0 / 8, 1), true},
+        {"edge gone: flat scene", staircase, paint([](int, int) { return uint8_t(128); }), true},
+        {"edge moved one pixel", staircase, halfPlane(21.25, 1.0 / 8, 1), false},
+        {"thin lines moved half their spacing", lines, thinLines(14.8, 0.11, 0.6, 9, 1), false},
+        {"thin lines gone: flat scene", lines, paint([](int, int) { return uint8_t(0); }), true},
+        {"other scene", staircase, transposed(mirrored(staircase)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Image output = sequence(PPAA_TPXAA, {c.before, c.before, c.before, c.before, c.after}).back();
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                if (awayFromEdges(c.after, x, y)) {
+                    ASSERT_TRUE(sameColours(output, c.after, x, y)) << "at " << x << ", " << y;
+                }
+            }
+        if (c.farFromBefore) {
+            EXPECT_EQ(output.rgba, postProcess(PPAA_PXAA, c.after).rgba);
+        }
+    }
+}
+
+TEST(TPXAA, SteadiesShortPatternsThatCrawlAndFollowsLongRunsAsPXAADoes)
+{
+    // Patterns creeping up a twentieth of a pixel per frame; the reference
+    // takes 256 samples per pixel, so that it creeps smoothly. Lines
+    // narrower than a pixel at a steep slope alias into dots, stripes close
+    // to the pixel pitch into runs of one or two pixels: short patterns,
+    // whose weights jump from frame to frame and which TPXAA steadies.
+    // Straight edges and shallow lines are long runs, which TPXAA takes as
+    // PXAA does.
+    struct Case {
+        const char* name;
+        std::function<Image(double offset, int samples)> picture;
+        bool steadied;
+    };
+    const Case cases[] = {
+        {"lines 0.3 pixels wide, slope 1.3", [](double o, int s) { return thinLines(o, 1.3, 0.3, 6, s); }, true},
+        {"stripes 2.3 pixels apart, slope 0.2", [](double o, int s) { return thinLines(o, 0.2, 1.1, 2.3, s); }, true},
+        {"lines 0.6 pixels wide, slope 0.11", [](double o, int s) { return thinLines(o, 0.11, 0.6, 9, s); }, false},
+        {"lines 0.4 pixels wide, slope 0.3", [](double o, int s) { return thinLines(o, 0.3, 0.4, 7, s); }, false},
+        {"edge, slope 0.11", [](double o, int s) { return halfPlane(o, 0.11, s); }, false},
+        {"edge, slope 0.3", [](double o, int s) { return halfPlane(o, 0.3, s); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Image> aliased, reference;
+        for (int frame = 0; frame < 40; ++frame) {
+            aliased.push_back(c.picture(10.0 + 0.05 * frame, 1));
+            reference.push_back(c.picture(10.0 + 0.05 * frame, 16));
+        }
+        const std::vector<Image> pxaa = sequence(PPAA_PXAA, aliased), tpxaa = sequence(PPAA_TPXAA, aliased);
+        const double noneFlicker = flicker(aliased, reference);
+        const double pxaaFlicker = flicker(pxaa, reference), tpxaaFlicker = flicker(tpxaa, reference);
+        const double pxaaError = meanError(pxaa, reference), tpxaaError = meanError(tpxaa, reference);
+        std::printf("%s: flicker None %.2f, PXAA %.2f, TPXAA %.2f; error PXAA %.3f, TPXAA %.3f\n", c.name,
+                    noneFlicker, pxaaFlicker, tpxaaFlicker, pxaaError, tpxaaError);
+        EXPECT_LT(pxaaFlicker, noneFlicker);
+        if (c.steadied) {
+            EXPECT_LT(tpxaaFlicker, 0.95 * pxaaFlicker);
+        } else {
+            EXPECT_LE(tpxaaFlicker, 1.01 * pxaaFlicker);
+        }
+        EXPECT_LE(tpxaaError, 1.01 * pxaaError);
+    }
+}
+
+TEST(TPXAA, WritesTheHistoryEntriesInTurnAndAppliesTheOneJustWritten)
+{
+    const Image first = thinLines(10.3, 0.11, 0.6, 9, 1);
+    const Image second = thinLines(10.35, 0.11, 0.6, 9, 1);
+    const Image zero = blank(size, size);
+    AAManager manager(size, size);
+    manager.mode = PPAA_TPXAA;
+
+    // A cleared history is no history: the first frame's entry is its predicate.
+    postProcess(manager, first);
+    const Image firstPredicate = framePredicate(manager);
+    EXPECT_EQ(testing_support::readTarget(manager.predicateHistory[0]).rgba, firstPredicate.rgba);
+    EXPECT_EQ(testing_support::readTarget(manager.predicateHistory[1]).rgba, zero.rgba);
+
+    postProcess(manager, first);
+    EXPECT_EQ(testing_support::readTarget(manager.predicateHistory[1]).rgba, firstPredicate.rgba);
+    EXPECT_EQ(testing_support::readTarget(manager.predicateHistory[0]).rgba, firstPredicate.rgba);
+
+    // The third frame writes entry 0 from this frame's predicate and entry 1,
+    // and is drawn from it: PXAA's apply pass on that entry gives the same picture.
+    const Image output = postProcess(manager, second);
+    const Image written = testing_support::readTarget(manager.predicateHistory[0]);
+    EXPECT_EQ(testing_support::readTarget(manager.predicateHistory[1]).rgba, firstPredicate.rgba);
+    EXPECT_NE(written.rgba, framePredicate(manager).rgba) << "the history took no part";
+
+    AAManager pxaa(size, size);
+    pxaa.mode = PPAA_PXAA;
+    const Image pxaaOutput = postProcess(pxaa, second);
+    EXPECT_NE(pxaaOutput.rgba, output.rgba);
+    upload(pxaa.predicateImage, written);
+    std::unique_ptr<GLRenderTexture> target(testing_support::newTargetFromImage(second));
+    testing_support::setPostProcessState(size, size);
+    runPass(pxaa.applyPredicateProgram, target.get(), {pxaa.predicateImage, pxaa.lumaTarget});
+    EXPECT_EQ(testing_support::readTarget(target.get()).rgba, output.rgba);
+}

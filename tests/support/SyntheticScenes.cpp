@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace testing_support {
 
@@ -75,6 +76,89 @@ Drawing thinLine(double degrees, double width, const Colour& colour)
     };
 }
 
+// Bands of the given width through (64, y) for each y in `heights`, all at
+// one angle: lines one pixel wide, or narrower ones that alias into dashes.
+Drawing parallelLines(double degrees, double width, std::vector<double> heights, const Colour& colour)
+{
+    return [=] {
+        const double a = degrees * pi / 180, dx = std::cos(a), dy = std::sin(a);
+        const double nx = -dy * width / 2, ny = dx * width / 2, reach = 100;
+        setColour(colour);
+        glBegin(GL_QUADS);
+        for (double cy : heights) {
+            glVertex2d(64 - reach * dx - nx, cy - reach * dy - ny);
+            glVertex2d(64 + reach * dx - nx, cy + reach * dy - ny);
+            glVertex2d(64 + reach * dx + nx, cy + reach * dy + ny);
+            glVertex2d(64 - reach * dx + nx, cy - reach * dy + ny);
+        }
+        glEnd();
+    };
+}
+
+// A fence of thin wires: a texture whose texels are opaque only on one row
+// and one column, repeated over a quad turned by `degrees` with cells of
+// `cell` pixels, drawn through the alpha test, so that the holes between the
+// wires show the background.
+Drawing wireMesh(double degrees, double cell, const Colour& colour)
+{
+    return [=] {
+        const int texels = 16;
+        std::vector<unsigned char> rgba(texels * texels * 4);
+        for (int y = 0; y < texels; ++y)
+            for (int x = 0; x < texels; ++x) {
+                unsigned char* t = &rgba[size_t(y * texels + x) * 4];
+                t[0] = t[1] = t[2] = 255;
+                t[3] = x == 0 || y == 0 ? 255 : 0;
+            }
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texels, texels, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_GEQUAL, 0.5f);
+        setColour(colour);
+
+        // Texture coordinates of a picture point: its position turned back
+        // by the angle, in cells.
+        const double a = degrees * pi / 180, c = std::cos(a), s = std::sin(a);
+        const double corners[4][2] = {{0, 0}, {128, 0}, {128, 128}, {0, 128}};
+        glBegin(GL_QUADS);
+        for (const auto& corner : corners) {
+            const double x = corner[0] - 64.3, y = corner[1] - 63.6;
+            glTexCoord2d((c * x + s * y) / cell, (-s * x + c * y) / cell);
+            glVertex2d(corner[0], corner[1]);
+        }
+        glEnd();
+
+        glDisable(GL_ALPHA_TEST);
+        glDisable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDeleteTextures(1, &texture);
+    };
+}
+
+// Background below the line through (64.3, 63.6) rising at `degrees`, the
+// colour above it: near 45 degrees a staircase of one-pixel steps.
+Drawing halfPlane(double degrees, const Colour& colour)
+{
+    return [=] {
+        const double a = degrees * pi / 180, dx = std::cos(a), dy = std::sin(a), reach = 200;
+        const double cx = 64.3, cy = 63.6;
+        setColour(colour);
+        glBegin(GL_QUADS);
+        glVertex2d(cx - reach * dx, cy - reach * dy);
+        glVertex2d(cx + reach * dx, cy + reach * dy);
+        glVertex2d(cx + reach * dx - reach * dy, cy + reach * dy + reach * dx);
+        glVertex2d(cx - reach * dx - reach * dy, cy - reach * dy + reach * dx);
+        glEnd();
+    };
+}
+
 // Draws background and shape at `scale` pixels per picture pixel, one
 // sample per pixel, and reads the result back.
 Image render(const Colour& background, const Drawing& shape, int scale)
@@ -133,10 +217,12 @@ Image boxFilter(const Image& fine, int factor)
     return coarse;
 }
 
-SyntheticScene scene(const std::string& name, const Colour& background, const Drawing& shape)
+SyntheticScene scene(const std::string& name, const Colour& background, const Drawing& shape,
+                     SceneKind kind = solidShapes)
 {
     SyntheticScene s;
     s.name = name;
+    s.kind = kind;
     s.input = render(background, shape, 1);
     s.reference = boxFilter(render(background, shape, supersampling), supersampling);
     return s;
@@ -154,6 +240,10 @@ std::vector<SyntheticScene> syntheticScenes()
         scene("square 45", darkGrey, rotatedSquare(45, lightGrey)),
         scene("disc", nearBlack, disc(nearWhite)),
         scene("line", nearWhite, thinLine(6, 1.5, nearBlack)),
+        scene("thin lines", nearWhite, parallelLines(6, 1.0, {30, 60, 90}, nearBlack), thinFeatures),
+        scene("dashes", deepBlue, parallelLines(9, 0.45, {25, 50, 75, 100}, nearWhite), thinFeatures),
+        scene("wire mesh", darkGrey, wireMesh(33, 19.2, paleYellow), thinFeatures),
+        scene("staircase 45", lightGrey, halfPlane(43, deepBlue)),
     };
 }
 

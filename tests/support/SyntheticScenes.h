@@ -22,17 +22,27 @@
 
 namespace testing_support {
 
+// Solid shapes have edges between areas; thin features are lines and wires
+// about a pixel wide or narrower, which only a reconstruction of the line
+// (not a local blur) brings close to the reference.
+enum SceneKind { solidShapes, thinFeatures };
+
 struct SyntheticScene {
     std::string name;
+    SceneKind kind = solidShapes;
     Image input;      // 1 sample per pixel
     Image reference;  // 16 samples per pixel, box-filtered
 };
 
 const int syntheticSceneSize = 128;
 
-// Squares rotated 3, 30 and 45 degrees, a disc and a 1.5 px line at 6
-// degrees, each 128 x 128, opaque. No scene contains pure magenta
-// (255, 0, 255), so it can serve as a sentinel colour.
+// Solid shapes: squares rotated 3, 30 and 45 degrees, a disc, a 1.5 px line
+// at 6 degrees and an edge at 43 degrees (a staircase of one-pixel steps).
+// Thin features: one-pixel lines at 6 degrees, 0.45 px lines at 9 degrees
+// (dashes when aliased) and a mesh of alpha-tested wires 1.2 px wide turned
+// 33 degrees. Each 128 x 128,
+// opaque. No scene contains pure magenta (255, 0, 255), so it can serve as a
+// sentinel colour.
 std::vector<SyntheticScene> syntheticScenes();
 
 // Per pixel: true where the reference's 3 x 3 neighbourhood (clamped at the
