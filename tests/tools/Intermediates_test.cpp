@@ -21,12 +21,15 @@ TEST(Intermediates, eachChannelIsStretchedToItsLargestValueOnAPanelOfItsOwn)
     ASSERT_EQ(captured.size(), 1u);
     ASSERT_EQ(captured[0].image.width, 40);
 
-    // A predicate as the chain writes it: weights up to 1/2, most pixels 0.
+    // A predicate as the chain writes it, most pixels 0, the rest levels:
+    // 1 to 128 a short pattern's weight (level - 1) / 254, 129 to 255 a long
+    // run's (level - 129) / 252.
     RGBAImage& predicate = captured[0].image;
     std::fill(predicate.rgba.begin(), predicate.rgba.end(), 0);
-    predicate.at(3, 4)[0] = 128;  // the largest weight towards the bottom
-    predicate.at(10, 20)[0] = 6;  // a faint one
-    predicate.at(30, 5)[3] = 40;  // the only weight towards the right
+    predicate.at(3, 4)[0] = 255;   // the largest weight towards the pixel below, 1/2
+    predicate.at(10, 20)[0] = 7;   // a faint one, 6/254
+    predicate.at(12, 20)[0] = 130; // a fainter long run's, 1/252: its level is no weight
+    predicate.at(30, 5)[3] = 40;   // the only weight from the left one, 39/254
 
     std::filesystem::create_directories("intermediates");
     const std::vector<IntermediateImage> written = writeIntermediates(captured, "pxaa", "intermediates");
@@ -35,10 +38,10 @@ TEST(Intermediates, eachChannelIsStretchedToItsLargestValueOnAPanelOfItsOwn)
     EXPECT_EQ(info.file, "intermediates/pxaa-predicate.png");
     ASSERT_EQ(info.panels.size(), 4u);
     EXPECT_EQ(info.panels[0].channel, 'R');
-    EXPECT_THAT(info.panels[0].meaning, testing::HasSubstr("bottom"));
-    EXPECT_DOUBLE_EQ(info.panels[0].largest, 128 / 255.0);
+    EXPECT_THAT(info.panels[0].meaning, testing::HasSubstr("below"));
+    EXPECT_DOUBLE_EQ(info.panels[0].largest, 0.5);
     EXPECT_DOUBLE_EQ(info.panels[1].largest, 0.0);
-    EXPECT_DOUBLE_EQ(info.panels[3].largest, 40 / 255.0);
+    EXPECT_DOUBLE_EQ(info.panels[3].largest, 39 / 254.0);
 
     RGBAImage picture;
     std::string reason;
@@ -54,6 +57,11 @@ TEST(Intermediates, eachChannelIsStretchedToItsLargestValueOnAPanelOfItsOwn)
     EXPECT_EQ(panelPixel(3, 30, 5)[2], top.b);
     // ...a faint value still shows, and zero is black, also in the panel of an all-zero channel.
     EXPECT_GE(brightest(panelPixel(0, 10, 20)), 150);
+    // The long run's level is decoded to its weight before it is stretched.
+    const Colour faintRun = rampColour((1 / 252.0) / 0.5);
+    EXPECT_EQ(panelPixel(0, 12, 20)[0], faintRun.r);
+    EXPECT_EQ(panelPixel(0, 12, 20)[1], faintRun.g);
+    EXPECT_EQ(panelPixel(0, 12, 20)[2], faintRun.b);
     EXPECT_EQ(brightest(panelPixel(0, 0, 0)), 0);
     EXPECT_EQ(brightest(panelPixel(1, 3, 4)), 0);
     EXPECT_EQ(brightest(panelPixel(3, 3, 4)), 0);

@@ -18,8 +18,20 @@ ChannelMeanings smaaEdgeChannels = {"edge with the left neighbour", "edge with t
                                     nullptr};
 ChannelMeanings smaaWeightChannels = {"this pixel takes from the one above", "the one above takes from this pixel",
                                       "this pixel takes from the left one", "the left one takes from this pixel"};
-ChannelMeanings predicateChannels = {"weight towards the bottom neighbour", "weight towards the top neighbour",
-                                     "weight towards the left neighbour", "weight towards the right neighbour"};
+ChannelMeanings predicateChannels = {"this pixel takes from the one below", "the one below takes from this pixel",
+                                     "this pixel takes from the left one", "the left one takes from this pixel"};
+
+// The value a stored byte stands for, 0 to 1.
+double fraction(int stored) { return stored / 255.0; }
+
+// The predicate's levels: 0 no edge, 1 to 128 the weight of a short pattern
+// (level - 1) / 254, 129 to 255 the weight of a long run (level - 129) / 252.
+double predicateWeight(int level)
+{
+    if (level == 0)
+        return 0.0;
+    return level <= 128 ? (level - 1) / 254.0 : (level - 129) / 252.0;
+}
 
 struct IntermediateKind {
     PPAAMode mode;
@@ -27,34 +39,36 @@ struct IntermediateKind {
     const char* description;
     GLRenderTexture* (*target)(const AAManager& manager);
     const char* const* channels;
+    double (*value)(int stored);
 };
 
 const IntermediateKind kinds[] = {
     {PPAA_SMAA, "edges", "SMAA edge pass output", [](const AAManager& m) { return m.smaaEdgesTarget; },
-     smaaEdgeChannels},
+     smaaEdgeChannels, fraction},
     {PPAA_SMAA, "weights", "SMAA blending weights", [](const AAManager& m) { return m.smaaBlendTarget; },
-     smaaWeightChannels},
-    {PPAA_PXAA, "predicate", "PXAA predicate", [](const AAManager& m) { return m.predicateImage; },
-     predicateChannels},
+     smaaWeightChannels, fraction},
+    {PPAA_PXAA, "predicate", "PXAA predicate (blending weights)", [](const AAManager& m) { return m.predicateImage; },
+     predicateChannels, predicateWeight},
     {PPAA_TPXAA, "predicate", "TPXAA predicate of this frame", [](const AAManager& m) { return m.predicateImage; },
-     predicateChannels},
+     predicateChannels, predicateWeight},
     // apply() has flipped historyIndex: the entry just written is the other one.
     {PPAA_TPXAA, "history", "TPXAA history written this frame",
-     [](const AAManager& m) { return m.predicateHistory[1 - m.historyIndex]; }, predicateChannels},
+     [](const AAManager& m) { return m.predicateHistory[1 - m.historyIndex]; }, predicateChannels, predicateWeight},
 };
 
 const char channelLetters[4] = {'R', 'G', 'B', 'A'};
 const int panelGap = 8;
 const int rampWidth = 160, rampHeight = 14;
 
-// The panel: one channel of the image, divided by its largest value, on the ramp.
-RGBAImage channelPanel(const RGBAImage& image, int channel, int largest)
+// The panel: one channel of the image as the values it stands for, divided
+// by the largest of them, on the ramp.
+RGBAImage channelPanel(const RGBAImage& image, int channel, const IntermediateKind& kind, double largest)
 {
     RGBAImage panel(image.width, image.height);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
-            const int value = image.at(x, y)[channel];
-            setPixel(panel, x, y, rampColour(largest > 0 ? double(value) / double(largest) : 0.0));
+            const double value = kind.value(image.at(x, y)[channel]);
+            setPixel(panel, x, y, rampColour(largest > 0.0 ? value / largest : 0.0));
         }
     return panel;
 }
@@ -108,21 +122,22 @@ std::vector<IntermediateImage> writeIntermediates(const std::vector<CapturedInte
         info.height = image.height;
 
         // The channels that carry a meaning, with their largest values.
-        std::vector<int> channels, largest;
+        std::vector<int> channels;
+        std::vector<double> largest;
         std::vector<std::string> texts = {
             formatString("%s: %s, %dx%d", configuration.c_str(), kind.description, image.width, image.height),
             "black: 0"};
         for (int channel = 0; channel < 4; ++channel) {
             if (!kind.channels[channel])
                 continue;
-            int top = 0;
+            double top = 0.0;
             for (size_t i = size_t(channel); i < image.rgba.size(); i += 4)
-                top = std::max(top, int(image.rgba[i]));
+                top = std::max(top, kind.value(image.rgba[i]));
             channels.push_back(channel);
             largest.push_back(top);
-            info.panels.push_back({channelLetters[channel], kind.channels[channel], top / 255.0, 0, 0});
+            info.panels.push_back({channelLetters[channel], kind.channels[channel], top, 0, 0});
             texts.push_back(formatString("%c: %s", channelLetters[channel], kind.channels[channel]));
-            texts.push_back(top > 0 ? formatString("%.3f", top / 255.0) : "all 0");
+            texts.push_back(top > 0.0 ? formatString("%.3f", top) : "all 0");
         }
         const std::vector<RGBAImage> stamps = renderTextStamps(texts);
         const RGBAImage& titleStamp = stamps[0];
@@ -150,7 +165,8 @@ std::vector<IntermediateImage> writeIntermediates(const std::vector<CapturedInte
             ChannelPanel& placed = info.panels[size_t(panel)];
             placed.x = left;
             placed.y = sheet.height - (top + legendHeight) - image.height;
-            paste(sheet, channelPanel(image, channels[size_t(panel)], largest[size_t(panel)]), placed.x, placed.y);
+            paste(sheet, channelPanel(image, channels[size_t(panel)], kind, largest[size_t(panel)]), placed.x,
+                  placed.y);
         }
         std::string reason;
         RUNTIME_ASSERT(sheet.savePNG(info.file, 3, reason), "Could not write " << info.file << ": " << reason);

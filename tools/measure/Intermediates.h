@@ -21,8 +21,8 @@ std::vector<CapturedIntermediate> captureIntermediates(const AAManager& manager)
 
 struct ChannelPanel {
     char channel;         // 'R', 'G', 'B' or 'A'
-    std::string meaning;  // "weight towards the bottom neighbour"
-    double largest;       // the largest value, 0 to 1: the top of the ramp
+    std::string meaning;  // "this pixel takes from the one below"
+    double largest;       // the largest value it stands for, 0 to 1: the top of the ramp
     int x = 0, y = 0;     // lower-left corner of the panel in the written picture
 };
 
