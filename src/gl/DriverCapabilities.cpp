@@ -3,11 +3,9 @@
 #include <cstdio>
 #include <vector>
 
-#include <GL/glew.h>
-
 #include "app/Timer.h"
 
-static const char* driverString(GLenum name)
+const char* driverString(GLenum name)
 {
     const GLubyte* text = glGetString(name);
     return text ? reinterpret_cast<const char*>(text) : "(unknown)";

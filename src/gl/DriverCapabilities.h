@@ -6,6 +6,11 @@
 // somewhere later.
 #pragma once
 
+#include <GL/glew.h>
+
+// A driver's string (GL_RENDERER, GL_VERSION, ...), "(unknown)" when it gives none.
+const char* driverString(GLenum name);
+
 // Only the measuring tool times its frames with GL queries.
 enum class TimerQueries { unused, used };
 

@@ -1,11 +1,13 @@
 #include "text/TextRenderer.h"
 
+#include <cstdint>
 #include <vector>
 
 #include <GL/glew.h>
 
+#include "app/ReadOnlyFile.h"
+#include "app/Timer.h"
 #include "text/FontAtlas.h"
-#include "text/FontFile.h"
 #include "text/MessageOverlay.h"
 
 static const char* const fontFileName = "font.ttf";
@@ -14,6 +16,19 @@ static const size_t fontBufferSize = 1048576;
 static FontAtlas atlas;
 static GLuint atlasTexture = 0;
 static bool fontReady = false;
+
+// The bytes of the font file, in a buffer of exactly its size, so that a read
+// past the end of the font is a read past the end of the allocation.
+static std::vector<unsigned char> readFontFile(const char* fileName, size_t maxBytes)
+{
+    ReadOnlyFile file(fileName);
+    RUNTIME_ASSERT(file.isOpen(), "Could not open font file \"" << fileName << "\": " << file.openFailure() << ".");
+    const int64_t size = file.size();
+    RUNTIME_ASSERT(size <= int64_t(maxBytes), "Font file \"" << fileName << "\" is larger than " << maxBytes << " bytes.");
+    std::vector<unsigned char> bytes(static_cast<size_t>(size));
+    file.readExactly(bytes.data(), bytes.size());
+    return bytes;
+}
 
 void initFont()
 {

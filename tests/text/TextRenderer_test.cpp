@@ -124,7 +124,7 @@ TEST(TextRenderer, leavesBlendingDisabledAndTheAtlasBound)
 // (every test runs in its own process).
 namespace {
 
-const char* const fileSource = "text/FontFile.cpp";
+const char* const fileSource = "text/TextRenderer.cpp";
 
 check_reports::FailedCheck firstDraw() { return runFailingCheck([] { drawTextInto(64, 64, "x", 10, 100); }); }
 

@@ -66,12 +66,6 @@ static void restoreStandardOutput(int table)
     close(table);
 }
 
-static std::string glString(GLenum name)
-{
-    const GLubyte* text = glGetString(name);
-    return text ? reinterpret_cast<const char*>(text) : "unknown";
-}
-
 static std::string localDate()
 {
     char date[32];
@@ -136,8 +130,8 @@ static int run(const Options& options, const OutputPaths& paths)
                                           << " pixel wide textures; the driver allows " << maxSize);
     RunInfo run;
     run.version = JAGLENS_VERSION;
-    run.renderer = glString(GL_RENDERER);
-    run.glVersion = glString(GL_VERSION);
+    run.renderer = driverString(GL_RENDERER);
+    run.glVersion = driverString(GL_VERSION);
     run.date = localDate();
 
     const ReferenceSequence reference = renderReference(*glManager, options);
