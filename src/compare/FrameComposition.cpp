@@ -1,12 +1,14 @@
 // GLManager::renderFrame: animation clock, the six scenes into mainBuffer,
 // labels, status line and overlay, resolve, post-process, and the blit that
-// brings the output to the window.
+// brings the output to the window. With the split screen, the magnifier, an
+// intermediate view or the cost line, the window picture is composed first.
 #define RUNTIME_CHECK_SOURCE "GLManager"
 #include "compare/GLManager.h"
 
 #include <GL/glu.h>
 
 #include "app/stuff.h"
+#include "compare/WindowBlit.h"
 #include "text/MessageOverlay.h"
 #include "text/TextRenderer.h"
 
@@ -17,15 +19,22 @@ const GLManager::SceneLabel GLManager::sceneLabels[6] = {
 
 GLenum GLManager::windowBlitFilter() const
 {
-    // Any change of size in either direction is filtered; only a 1:1 copy is not.
-    return (bufferWidth != windowWidth || bufferHeight != windowHeight) ? GL_LINEAR : GL_NEAREST;
+    return ::windowBlitFilter(bufferWidth, bufferHeight, windowWidth, windowHeight);
 }
 
 std::string GLManager::statusLine() const
 {
-    return formatString("%2.1fx%2.1f OGSSAA %dxMSAA (of which %d are SSAA samples), PPAA: %s, Alpha-to-coverage: %s",
-                        scaleX, scaleY, sampleCount, int(float(sampleCount) * sampleShading),
-                        ppaaModeNames[aaManager->mode], alphaToCoverage ? "on" : "off");
+    return settings().statusLine();
+}
+
+bool GLManager::composesWindow() const
+{
+    return views.split || views.magnification > 1 || shownIntermediate() >= 0 || views.cost;
+}
+
+int GLManager::shownIntermediate() const
+{
+    return views.intermediate > 0 && aaManager->mode == views.intermediateMode ? views.intermediate - 1 : -1;
 }
 
 void GLManager::renderFrame()
@@ -36,6 +45,27 @@ void GLManager::renderFrame()
         animationTimer.restart();
     }
 
+    windowComposed = composesWindow();
+    if (windowComposed) {
+        renderComposedFrame();
+        return;
+    }
+    drawScenes(true);
+    postProcess();
+    blitToWindowSize(*outputBuffer, 0, windowWidth, windowHeight);
+    RUNTIME_GL_ASSERT("Blitting of main buffer to backbuffer failed");
+}
+
+void GLManager::drawOverlay()
+{
+    if (views.overlayHidden)
+        MessageOverlay::instance().advance();
+    else
+        MessageOverlay::instance().draw();
+}
+
+void GLManager::drawScenes(bool withOverlay)
+{
     mainBuffer->makeCurrent();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
@@ -74,7 +104,8 @@ void GLManager::renderFrame()
     for (const SceneLabel& label : sceneLabels)
         drawText(label.text, label.x, label.y);
     drawText(statusLine().c_str(), statusLineX, statusLineY);
-    MessageOverlay::instance().draw();
+    if (withOverlay)
+        drawOverlay();
     mainBuffer->release();
 
     glBindFramebufferEXT(GL_READ_FRAMEBUFFER, mainBuffer->framebuffer);
@@ -83,12 +114,112 @@ void GLManager::renderFrame()
                          GL_NEAREST);
     glBindFramebufferEXT(GL_READ_FRAMEBUFFER, 0);
     glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER, 0);
+}
 
+void GLManager::postProcess()
+{
     aaManager->apply(resolveBuffer, outputBuffer);
+}
 
-    glBindFramebufferEXT(GL_READ_FRAMEBUFFER, outputBuffer->framebuffer);
-    glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebufferEXT(0, 0, bufferWidth, bufferHeight, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
-                         windowBlitFilter());
-    RUNTIME_GL_ASSERT("Blitting of main buffer to backbuffer failed");
+void GLManager::markCost(FrameCostMeter::Mark mark)
+{
+    if (views.cost)
+        costMeter->mark(mark);
+}
+
+// Both pictures are drawn at the frame's one animation time; the overlay,
+// when it is not part of the one picture shown whole, goes onto the window
+// picture once, so that it reads across the split and ages once a frame.
+void GLManager::renderComposedFrame()
+{
+    if (!composer)
+        composer = new ViewComposer(windowWidth, windowHeight);
+    if (views.cost && !costMeter)
+        costMeter = new FrameCostMeter(GLEW_ARB_timer_query != 0);
+    const int intermediate = shownIntermediate();
+    const bool overlayInPicture = !views.split && views.magnification == 1 && intermediate < 0;
+
+    markCost(FrameCostMeter::frameStart);
+    drawScenes(overlayInPicture);
+    markCost(FrameCostMeter::currentScenesDrawn);
+    postProcess();
+    markCost(FrameCostMeter::currentPostProcessed);
+
+    if (views.split) {
+        if (!comparisonBuffers.built())
+            buildComparison();
+        drawComparisonPicture();
+        composer->takePicture(*comparisonBuffers.outputBuffer, ViewComposer::comparison);
+    }
+    std::string currentName;
+    if (intermediate >= 0) {
+        const AAIntermediateImage image = aaManager->intermediateImages()[size_t(intermediate)];
+        composer->takePicture(*composer->decode(image), ViewComposer::current);
+        currentName = image.name;
+    } else {
+        composer->takePicture(*outputBuffer, ViewComposer::current);
+        currentName = settings().shortName();
+    }
+
+    composer->layOut(views);
+    composer->beginDrawing();
+    if (!overlayInPicture) {
+        drawOverlay();
+        composer->drawNames(currentName, views.split ? comparisonSettings.shortName() : std::string());
+    }
+    if (views.split)
+        composer->drawDivider();
+    if (views.cost)
+        composer->drawCostLine(costMeter->line(views.split));
+    composer->endDrawing();
+
+    blitToWindowSize(*composer->windowPicture, 0, windowWidth, windowHeight);
+    markCost(FrameCostMeter::frameDone);
+    if (views.cost)
+        costMeter->endFrame();
+    RUNTIME_GL_ASSERT("Composing the window picture failed");
+}
+
+// The comparison configuration is drawn by the very steps of the current
+// one: for the length of its picture, its settings and buffer set stand in
+// the fields that the frame and the scenes read.
+void GLManager::drawComparisonPicture()
+{
+    const ComparisonSettings ownSettings = settings();
+    BufferSet ownBuffers;
+    ownBuffers.width = bufferWidth;
+    ownBuffers.height = bufferHeight;
+    ownBuffers.mainBuffer = mainBuffer;
+    ownBuffers.resolveBuffer = resolveBuffer;
+    ownBuffers.outputBuffer = outputBuffer;
+    ownBuffers.aaManager = aaManager;
+
+    standIn(comparisonSettings, comparisonBuffers);
+    try {
+        drawScenes(false);
+        markCost(FrameCostMeter::comparisonScenesDrawn);
+        postProcess();
+        markCost(FrameCostMeter::comparisonPostProcessed);
+    } catch (...) {
+        standIn(ownSettings, ownBuffers);
+        throw;
+    }
+    standIn(ownSettings, ownBuffers);
+}
+
+void GLManager::standIn(const ComparisonSettings& s, const BufferSet& buffers)
+{
+    bufferWidth = buffers.width;
+    bufferHeight = buffers.height;
+    mainBuffer = buffers.mainBuffer;
+    resolveBuffer = buffers.resolveBuffer;
+    outputBuffer = buffers.outputBuffer;
+    aaManager = buffers.aaManager;
+    applySettings(s);
+}
+
+void GLManager::blitWindowPictureTo(GLuint framebuffer)
+{
+    blitToWindowSize(windowComposed ? *composer->windowPicture : *outputBuffer, framebuffer, windowWidth,
+                     windowHeight);
 }

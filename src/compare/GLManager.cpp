@@ -23,8 +23,10 @@ GLManager::GLManager()
       bufferWidth(0), bufferHeight(0), sampleShading(0.0f), scaleX(1.0f), scaleY(1.0f), animationTime(0.0f),
       alphaToCoverage(false), animate(true), aaManager(NULL), mainBuffer(NULL), resolveBuffer(NULL),
       outputBuffer(NULL), screenshotBuffer(NULL), grassTexture(NULL), fenceTexture(NULL), sineShader(NULL),
-      savedPPAAMode(PPAA_NONE), animationTimer()
+      savedPPAAMode(PPAA_NONE), animationTimer(), composer(NULL), costMeter(NULL), windowComposed(false)
 {
+    views.focusX = windowWidth / 2;
+    views.focusY = windowHeight / 2;
     keepLargeBlocksOutOfTheHeap();
     // A failed check ends the program; until it does, nothing built so far leaks.
     try {
@@ -63,6 +65,9 @@ GLManager::~GLManager()
 
 void GLManager::deleteResources()
 {
+    deleteBufferSet(comparisonBuffers);
+    delete composer;
+    delete costMeter;
     delete aaManager;
     delete mainBuffer;
     delete resolveBuffer;
@@ -90,16 +95,50 @@ void GLManager::createBuffers()
 {
     if (buffersCreated)
         destroyBuffers();
-    bufferWidth = int(float(windowWidth) * scaleX);
-    bufferHeight = int(float(windowHeight) * scaleY);
+    const ComparisonSettings current = settings();
+    bufferWidth = current.bufferWidth(windowWidth);
+    bufferHeight = current.bufferHeight(windowHeight);
     buffersCreated = true;
 
-    aaManager = new AAManager(bufferWidth, bufferHeight);
-    aaManager->mode = savedPPAAMode;
-    RUNTIME_GL_ASSERT("Error initializing AA manager");
+    const BufferSet set = buildBufferSet(bufferWidth, bufferHeight, sampleCount, savedPPAAMode);
+    aaManager = set.aaManager;
+    mainBuffer = set.mainBuffer;
+    resolveBuffer = set.resolveBuffer;
+    outputBuffer = set.outputBuffer;
+}
 
-    mainBuffer = new GLRenderTexture(bufferWidth, bufferHeight, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, sampleCount, true);
-    resolveBuffer = new GLRenderTexture(bufferWidth, bufferHeight, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1, false);
-    outputBuffer = new GLRenderTexture(bufferWidth, bufferHeight, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1, false);
-    RUNTIME_GL_ASSERT("Error creating main buffers");
+ComparisonSettings GLManager::settings() const
+{
+    ComparisonSettings s;
+    s.scaleX = scaleX;
+    s.scaleY = scaleY;
+    s.sampleCount = sampleCount;
+    s.sampleShading = sampleShading;
+    s.alphaToCoverage = alphaToCoverage;
+    // Between the two halves of a rebuild the mode waits in savedPPAAMode.
+    s.mode = aaManager ? aaManager->mode : savedPPAAMode;
+    return s;
+}
+
+void GLManager::applySettings(const ComparisonSettings& s)
+{
+    scaleX = s.scaleX;
+    scaleY = s.scaleY;
+    sampleCount = s.sampleCount;
+    sampleShading = s.sampleShading;
+    alphaToCoverage = s.alphaToCoverage;
+    aaManager->mode = s.mode;
+}
+
+void GLManager::buildComparison()
+{
+    deleteBufferSet(comparisonBuffers);
+    comparisonBuffers = buildBufferSet(comparisonSettings.bufferWidth(windowWidth),
+                                       comparisonSettings.bufferHeight(windowHeight), comparisonSettings.sampleCount,
+                                       comparisonSettings.mode);
+}
+
+void GLManager::deleteComparison()
+{
+    deleteBufferSet(comparisonBuffers);
 }

@@ -2,11 +2,21 @@
 // the keyboard, every GL resource a frame needs, and the frame itself.
 // One instance per process, reached through glManager. Fields are public and
 // read and written directly by the scenes, the controls and the screenshot.
+//
+// Beside the current configuration it keeps the split screen's comparison
+// configuration (its settings and a buffer set of its own) and the views
+// that show more than the plain picture (ViewOptions), which a ViewComposer
+// assembles into the window picture.
 #pragma once
 
 #include <string>
 
 #include "app/Timer.h"
+#include "compare/BufferSet.h"
+#include "compare/ComparisonSettings.h"
+#include "compare/FrameCostMeter.h"
+#include "compare/ViewComposer.h"
+#include "compare/ViewOptions.h"
 #include "gl/GLFragmentProgram.h"
 #include "gl/GLRenderTexture.h"
 #include "ppaa/AAManager.h"
@@ -35,6 +45,28 @@ public:
     // Blit filter for bringing the buffer set to the window size.
     GLenum windowBlitFilter() const;
     std::string statusLine() const;
+
+    // The current configuration as one value, from the fields and the mode
+    // of aaManager; applySettings writes them back and rebuilds nothing.
+    ComparisonSettings settings() const;
+    void applySettings(const ComparisonSettings& settings);
+
+    // (Re)builds the comparison configuration's buffer set for
+    // comparisonSettings, with a fresh post-process history, or deletes it.
+    void buildComparison();
+    void deleteComparison();
+
+    // Whether the window shows more than the output buffer: the split, the
+    // magnifier, an intermediate image or the cost line.
+    bool composesWindow() const;
+    // Index into aaManager->intermediateImages() of the image shown in place
+    // of the current picture; -1 when the picture itself is shown.
+    int shownIntermediate() const;
+    // Copies what the last frame put on the window, at the window's size, into that framebuffer.
+    void blitWindowPictureTo(GLuint framebuffer);
+
+    // Animation time of one frame at 60 frames per second: the clock runs at 10 units per second.
+    static constexpr float animationFrameStep = 1.0f / 6.0f;
 
     // The texts the frame writes at fixed places, pen x and baseline y in text units.
     struct SceneLabel {
@@ -69,9 +101,31 @@ public:
     PPAAMode savedPPAAMode;
     Timer animationTimer;
 
+    ViewOptions views;
+    // The split screen's right half: preset 1 until B stores the current
+    // configuration; its buffers exist while the split is on.
+    ComparisonSettings comparisonSettings;
+    BufferSet comparisonBuffers;
+    ViewComposer* composer;      // made by the first frame that composes
+    FrameCostMeter* costMeter;   // made by the first frame with the cost line
+
 private:
     void build();
     void deleteResources();
+    // The frame's steps: the scenes, labels, status line and (when asked)
+    // the overlay into mainBuffer, resolved into resolveBuffer; the
+    // post-process stage into outputBuffer.
+    void drawScenes(bool withOverlay);
+    void postProcess();
+    // The overlay, drawn, or only aged while it is hidden.
+    void drawOverlay();
+    void renderComposedFrame();
+    void drawComparisonPicture();
+    // Puts another configuration's settings and buffer set in the fields.
+    void standIn(const ComparisonSettings& settings, const BufferSet& buffers);
+    void markCost(FrameCostMeter::Mark mark);
+
+    bool windowComposed;  // what the last frame showed
 };
 
 extern GLManager* glManager;

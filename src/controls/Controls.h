@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "compare/ComparisonSettings.h"
+
 struct GLFWwindow;
 
 // GLFW key callback: only releases act; Shift at the release decrements.
@@ -27,8 +29,31 @@ void nextPPAAMode();
 void previousPPAAMode();
 void showHelp();
 
+// The view keys (ViewSteps.cpp).
+void toggleSplitScreen();
+void storeComparison();
+void nextMagnification();
+void previousMagnification();
+// Moves the magnifier's focus by that many window pixels, kept inside the picture.
+void moveMagnifierFocus(int dx, int dy);
+void nextIntermediateView();
+void previousIntermediateView();
+void toggleCostLine();
+// One frame of 1/60 s of animation time forward or back, while the animation is paused.
+void stepAnimationForward();
+void stepAnimationBack();
+void toggleOverlay();
+void showViewHelp();
+
 // Presets 1 to 8: neutral settings first, then the preset's own, then a rebuild.
 void applyPreset(int n);
+// Preset n as a value, for a driver offering maxSamples; a number outside
+// 1 to 8 fails a runtime check.
+struct Preset {
+    ComparisonSettings settings;
+    const char* confirmation;
+};
+Preset preset(int n, int maxSamples);
 
 // Saves what the window shows as "ss_<local time>.png" (suffixed _2, _3 ...
 // when that name is taken) and posts the outcome.

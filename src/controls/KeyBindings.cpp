@@ -13,6 +13,7 @@ void handleKey(GLFWwindow*, int key, int, int action, int mods)
         applyPreset(key - GLFW_KEY_0);
         return;
     }
+    const int focusStep = shift ? 64 : 8;
     switch (key) {
     case GLFW_KEY_A: toggleAnimation(); break;
     case GLFW_KEY_C: toggleAlphaToCoverage(); break;
@@ -23,6 +24,20 @@ void handleKey(GLFWwindow*, int key, int, int action, int mods)
     case GLFW_KEY_S: shift ? decrementSampleCount() : incrementSampleCount(); break;
     case GLFW_KEY_T: takeScreenshot(); break;
     case GLFW_KEY_W: shift ? decreaseScaleX() : increaseScaleX(); break;
+    // The view keys.
+    case GLFW_KEY_B: storeComparison(); break;
+    case GLFW_KEY_F: toggleCostLine(); break;
+    case GLFW_KEY_I: shift ? previousIntermediateView() : nextIntermediateView(); break;
+    case GLFW_KEY_K: showViewHelp(); break;
+    case GLFW_KEY_O: toggleOverlay(); break;
+    case GLFW_KEY_X: toggleSplitScreen(); break;
+    case GLFW_KEY_Z: shift ? previousMagnification() : nextMagnification(); break;
+    case GLFW_KEY_LEFT: moveMagnifierFocus(-focusStep, 0); break;
+    case GLFW_KEY_RIGHT: moveMagnifierFocus(focusStep, 0); break;
+    case GLFW_KEY_UP: moveMagnifierFocus(0, -focusStep); break;
+    case GLFW_KEY_DOWN: moveMagnifierFocus(0, focusStep); break;
+    case GLFW_KEY_PERIOD: stepAnimationForward(); break;
+    case GLFW_KEY_COMMA: stepAnimationBack(); break;
     default: break;
     }
 }

@@ -1,5 +1,6 @@
-// The eight presets of the digit keys, each a difference from the neutral
-// settings, confirmed with a fixed text and followed by a rebuild.
+// The eight presets of the digit keys, each a value of the settings (a
+// difference from the neutral ones), confirmed with a fixed text and
+// followed by a rebuild.
 #define RUNTIME_CHECK_SOURCE "GLManager"
 #include "controls/Controls.h"
 
@@ -7,39 +8,37 @@
 #include "compare/GLManager.h"
 #include "text/MessageOverlay.h"
 
+Preset preset(int n, int maxSamples)
+{
+    ComparisonSettings s;
+    switch (n) {
+    case 1: return {s, "Preset: none (disabled all AA)"};
+    case 2: s.sampleCount = 4; return {s, "Preset: 4xMSAA"};
+    case 3: s.scaleX = 2.0f; s.scaleY = 2.0f; return {s, "Preset: 2x2OGSSAA"};
+    case 4: s.sampleCount = 4; s.sampleShading = 1.0f; return {s, "Preset: 4xSGSSAA"};
+    case 5: s.mode = PPAA_FXAA; return {s, "Preset: FXAA"};
+    case 6: s.mode = PPAA_SMAA; return {s, "Preset: SMAA"};
+    case 7:
+        s.scaleX = 1.5f;
+        s.scaleY = 1.5f;
+        s.mode = PPAA_SMAA;
+        return {s, "Preset: 1.5x1.5 OGSSAA + SMAA"};
+    case 8:
+        s.scaleX = 2.0f;
+        s.scaleY = 2.0f;
+        s.sampleCount = maxSamples;
+        s.sampleShading = 1.0f;
+        return {s, "Preset: best (2x2 OGSSAA + maximum available SGSSAA)"};
+    default: RUNTIME_ASSERT(false, "Unknown preset"); return {s, nullptr};
+    }
+}
+
 void applyPreset(int n)
 {
     GLManager& m = *glManager;
-    m.scaleX = 1.0f;
-    m.scaleY = 1.0f;
-    m.sampleCount = 1;
-    m.sampleShading = 0.0f;
-    m.alphaToCoverage = false;
-    m.aaManager->mode = PPAA_NONE;
-
-    const char* confirmation = NULL;
-    switch (n) {
-    case 1: confirmation = "Preset: none (disabled all AA)"; break;
-    case 2: m.sampleCount = 4; confirmation = "Preset: 4xMSAA"; break;
-    case 3: m.scaleX = 2.0f; m.scaleY = 2.0f; confirmation = "Preset: 2x2OGSSAA"; break;
-    case 4: m.sampleCount = 4; m.sampleShading = 1.0f; confirmation = "Preset: 4xSGSSAA"; break;
-    case 5: m.aaManager->mode = PPAA_FXAA; confirmation = "Preset: FXAA"; break;
-    case 6: m.aaManager->mode = PPAA_SMAA; confirmation = "Preset: SMAA"; break;
-    case 7:
-        m.scaleX = 1.5f;
-        m.scaleY = 1.5f;
-        m.aaManager->mode = PPAA_SMAA;
-        confirmation = "Preset: 1.5x1.5 OGSSAA + SMAA";
-        break;
-    case 8:
-        m.scaleX = 2.0f;
-        m.scaleY = 2.0f;
-        m.sampleCount = m.maxSamples;
-        m.sampleShading = 1.0f;
-        confirmation = "Preset: best (2x2 OGSSAA + maximum available SGSSAA)";
-        break;
-    default: RUNTIME_ASSERT(false, "Unknown preset"); break;
-    }
-    MessageOverlay::instance().post(confirmation);
+    m.applySettings(ComparisonSettings());
+    const Preset chosen = preset(n, m.maxSamples);
+    m.applySettings(chosen.settings);
+    MessageOverlay::instance().post(chosen.confirmation);
     m.createBuffers();
 }

@@ -1,5 +1,6 @@
-// The T key: the picture the window shows (the post-processed output),
-// scaled to the window size, saved as a time-stamped PNG.
+// The T key: the picture the window shows (the post-processed output, or
+// the split, magnified or intermediate view), at the window size, saved as a
+// time-stamped PNG.
 #include "controls/Controls.h"
 
 #include <cerrno>
@@ -54,10 +55,7 @@ void takeScreenshot()
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
 
-    glBindFramebufferEXT(GL_READ_FRAMEBUFFER, m.outputBuffer->framebuffer);
-    glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER, m.screenshotBuffer->framebuffer);
-    glBlitFramebufferEXT(0, 0, m.bufferWidth, m.bufferHeight, 0, 0, m.windowWidth, m.windowHeight,
-                         GL_COLOR_BUFFER_BIT, m.windowBlitFilter());
+    m.blitWindowPictureTo(m.screenshotBuffer->framebuffer);
 
     char timeStamp[32];
     time_t now = time(NULL);

@@ -38,6 +38,29 @@ RGBAImage RGBAImage::readBack(const GLRenderTexture& target)
     return readFramebuffer(target.framebuffer, target.width, target.height);
 }
 
+RGBAImage RGBAImage::readTexture(GLuint texture)
+{
+    GLint previousTexture = 0, previousAlignment = 4, previousUnit = GL_TEXTURE0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &previousUnit);
+    glActiveTextureARB(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    // The read writes as many pixels as the texture has: size the picture by it.
+    GLint width = 0, height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    RGBAImage image(width, height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
+    glBindTexture(GL_TEXTURE_2D, GLuint(previousTexture));
+    glActiveTextureARB(GLenum(previousUnit));
+    RUNTIME_GL_ASSERT("Reading back a " << width << "x" << height << " picture from texture " << texture
+                                        << " failed");
+    return image;
+}
+
 bool RGBAImage::load(const std::string& path, std::string& reason)
 {
     int fileWidth = 0, fileHeight = 0, components = 0;

@@ -30,6 +30,9 @@ public:
     static RGBAImage readFramebuffer(GLuint framebuffer, int width, int height);
     // The whole of a single-sample render texture.
     static RGBAImage readBack(const GLRenderTexture& target);
+    // Level 0 of a 2D texture, at the size it has. Keeps the active unit, its
+    // texture binding and the pack alignment; a GL error fails a runtime check.
+    static RGBAImage readTexture(GLuint texture);
 
     // Decodes an image file (PNG, or any other format stb_image reads) into
     // this picture. False with the reason when it can't be read or decoded.

@@ -12,6 +12,7 @@
 #include "gl/GLFragmentProgram.h"
 #include "gl/GLMultiRenderTexture.h"
 #include "gl/GLRenderTexture.h"
+#include "ppaa/IntermediateImages.h"
 #include "ppaa/PPAAMode.h"
 
 class AAManager {
@@ -22,6 +23,9 @@ public:
     AAManager& operator=(const AAManager&) = delete;
 
     void apply(GLRenderTexture* source, GLRenderTexture* target);
+    // The current mode's intermediate images as the last apply() left them
+    // (IntermediateImages.cpp); none in mode None.
+    std::vector<AAIntermediateImage> intermediateImages() const;
 
     PPAAMode mode;
     GLFragmentProgram* fxaaProgram;

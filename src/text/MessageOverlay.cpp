@@ -34,7 +34,17 @@ void MessageOverlay::drawBand()
 
 void MessageOverlay::draw()
 {
-    if (bandHeight > 0.0f)
+    runFrame(true);
+}
+
+void MessageOverlay::advance()
+{
+    runFrame(false);
+}
+
+void MessageOverlay::runFrame(bool drawing)
+{
+    if (drawing && bandHeight > 0.0f)
         drawBand();
 
     const size_t count = messages.size();
@@ -48,7 +58,8 @@ void MessageOverlay::draw()
             message.y = next;
         else
             message.y = message.y + (next - message.y) * glideFactor;
-        drawText(message.text.c_str(), textX, message.y + baselineBelowSlot);
+        if (drawing)
+            drawText(message.text.c_str(), textX, message.y + baselineBelowSlot);
         if (message.timer.elapsedMicroseconds() > lifetimeMicroseconds)
             firstVisible = unsigned(i + 1);
         else

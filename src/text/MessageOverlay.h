@@ -22,6 +22,9 @@ public:
     void post(const std::string& text);
     // Draws the band and the visible lines, then advances the glide by one frame.
     void draw();
+    // One frame of the overlay without drawing it: lines glide, expire and
+    // make room as if drawn, so that hiding the overlay does not stop its clock.
+    void advance();
 
     static const unsigned maxLines = 6;
     static constexpr double lifetimeMicroseconds = 10000000.0;
@@ -42,4 +45,5 @@ public:
 private:
     MessageOverlay() = default;
     void drawBand();
+    void runFrame(bool drawing);
 };
