@@ -3,24 +3,17 @@
 
 #include "app/Timer.h"
 
-BufferSet buildBufferSet(int width, int height, int sampleCount, PPAAMode mode)
+void buildBufferSet(BufferSet& set, int width, int height, int sampleCount, PPAAMode mode)
 {
-    BufferSet set;
     set.width = width;
     set.height = height;
-    try {
-        set.aaManager = new AAManager(width, height);
-        set.aaManager->mode = mode;
-        RUNTIME_GL_ASSERT("Error initializing AA manager");
-        set.mainBuffer = new GLRenderTexture(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, sampleCount, true);
-        set.resolveBuffer = new GLRenderTexture(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1, false);
-        set.outputBuffer = new GLRenderTexture(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1, false);
-        RUNTIME_GL_ASSERT("Error creating main buffers");
-    } catch (...) {
-        deleteBufferSet(set);
-        throw;
-    }
-    return set;
+    set.aaManager = new AAManager(width, height);
+    set.aaManager->mode = mode;
+    RUNTIME_GL_ASSERT("Error initializing AA manager");
+    set.mainBuffer = new GLRenderTexture(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, sampleCount, true);
+    set.resolveBuffer = new GLRenderTexture(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1, false);
+    set.outputBuffer = new GLRenderTexture(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1, false);
+    RUNTIME_GL_ASSERT("Error creating main buffers");
 }
 
 void deleteBufferSet(BufferSet& set)

@@ -2,8 +2,8 @@
 // (multisampled when asked, with depth), the single-sample resolve and
 // output buffers, and the AAManager, all of one size. The GLManager's own
 // set lives in its fields; the split screen's comparison configuration owns
-// another. A plain record of owning pointers: buildBufferSet makes a set,
-// deleteBufferSet deletes one.
+// another. A plain record of owning pointers: buildBufferSet fills one,
+// deleteBufferSet empties one.
 #pragma once
 
 #include "gl/GLRenderTexture.h"
@@ -17,12 +17,13 @@ struct BufferSet {
     GLRenderTexture* outputBuffer = nullptr;
     AAManager* aaManager = nullptr;
 
-    bool built() const { return aaManager != nullptr; }
+    bool built() const { return aaManager && mainBuffer && resolveBuffer && outputBuffer; }
 };
 
-// The AAManager first, so that its shader and lookup failures are reported
-// before any buffer is made; then the main, resolve and output buffers.
-// Returns only a whole set: what was made before a failed check is deleted.
-BufferSet buildBufferSet(int width, int height, int sampleCount, PPAAMode mode);
+// Fills an empty set: the AAManager first, so that its shader and lookup
+// failures are reported before any buffer is made, then the main, resolve
+// and output buffers. A failed check leaves what was made in the set, for
+// its owner to delete.
+void buildBufferSet(BufferSet& set, int width, int height, int sampleCount, PPAAMode mode);
 // Deletes whatever the set holds and leaves it empty.
 void deleteBufferSet(BufferSet& set);

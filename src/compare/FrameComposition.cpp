@@ -186,36 +186,21 @@ void GLManager::renderComposedFrame()
 void GLManager::drawComparisonPicture()
 {
     const ComparisonSettings ownSettings = settings();
-    BufferSet ownBuffers;
-    ownBuffers.width = bufferWidth;
-    ownBuffers.height = bufferHeight;
-    ownBuffers.mainBuffer = mainBuffer;
-    ownBuffers.resolveBuffer = resolveBuffer;
-    ownBuffers.outputBuffer = outputBuffer;
-    ownBuffers.aaManager = aaManager;
-
-    standIn(comparisonSettings, comparisonBuffers);
+    const BufferSet ownBuffers = bufferSet();
+    useBufferSet(comparisonBuffers);
+    applySettings(comparisonSettings);
     try {
         drawScenes(false);
         markCost(FrameCostMeter::comparisonScenesDrawn);
         postProcess();
         markCost(FrameCostMeter::comparisonPostProcessed);
     } catch (...) {
-        standIn(ownSettings, ownBuffers);
+        useBufferSet(ownBuffers);
+        applySettings(ownSettings);
         throw;
     }
-    standIn(ownSettings, ownBuffers);
-}
-
-void GLManager::standIn(const ComparisonSettings& s, const BufferSet& buffers)
-{
-    bufferWidth = buffers.width;
-    bufferHeight = buffers.height;
-    mainBuffer = buffers.mainBuffer;
-    resolveBuffer = buffers.resolveBuffer;
-    outputBuffer = buffers.outputBuffer;
-    aaManager = buffers.aaManager;
-    applySettings(s);
+    useBufferSet(ownBuffers);
+    applySettings(ownSettings);
 }
 
 void GLManager::blitWindowPictureTo(GLuint framebuffer)

@@ -91,18 +91,24 @@ double FrameCostMeter::mean(double Sample::*part) const
     return count ? sum / count : -1.0;
 }
 
-std::string FrameCostMeter::line(bool split) const
+FrameCostMeter::Figures FrameCostMeter::figures() const
 {
     const double seconds = frameEnds.size() > 1 ? frameEnds.back() - frameEnds.front() : 0.0;
-    const std::string rate =
-        seconds > 0.0 ? formatString("%.1f fps", double(frameEnds.size() - 1) / seconds) : std::string("-- fps");
+    return Figures{mean(&Sample::currentScenes),    mean(&Sample::currentPost), mean(&Sample::comparisonScenes),
+                   mean(&Sample::comparisonPost),   mean(&Sample::frame),
+                   seconds > 0.0 ? double(frameEnds.size() - 1) / seconds : -1.0};
+}
+
+std::string FrameCostMeter::lineFor(bool timerQueries, bool split, const Figures& f)
+{
+    auto figure = [](double value) { return value >= 0.0 ? formatString("%.1f", value) : std::string("--"); };
+    const std::string rate = figure(f.framesPerSecond) + " fps";
     if (!timerQueries)
         return "GPU times need timer queries (GL_ARB_timer_query), which this driver lacks; " + rate;
-    auto ms = [](double value) { return value >= 0.0 ? formatString("%.1f", value) : std::string("--"); };
     if (!split)
-        return "GPU ms: scenes " + ms(mean(&Sample::currentScenes)) + ", post-process " +
-               ms(mean(&Sample::currentPost)) + ", frame " + ms(mean(&Sample::frame)) + "; " + rate;
-    return "GPU ms, left: scenes " + ms(mean(&Sample::currentScenes)) + ", post " + ms(mean(&Sample::currentPost)) +
-           "; right: scenes " + ms(mean(&Sample::comparisonScenes)) + ", post " +
-           ms(mean(&Sample::comparisonPost)) + "; frame " + ms(mean(&Sample::frame)) + "; " + rate;
+        return "GPU ms: scenes " + figure(f.currentScenes) + ", post-process " + figure(f.currentPost) + ", frame " +
+               figure(f.frame) + "; " + rate;
+    return "GPU ms, left: scenes " + figure(f.currentScenes) + ", post " + figure(f.currentPost) +
+           "; right: scenes " + figure(f.comparisonScenes) + ", post " + figure(f.comparisonPost) + "; frame " +
+           figure(f.frame) + "; " + rate;
 }

@@ -39,8 +39,15 @@ public:
     // Closes the frame that reached frameDone: counts it and collects the
     // query sets whose results are in.
     void endFrame();
+    // The means of the last half second; -1 for a part no frame in it had.
+    struct Figures {
+        double currentScenes, currentPost, comparisonScenes, comparisonPost, frame;
+        double framesPerSecond;
+    };
+    Figures figures() const;
     // The line for a frame with one picture, or the two of the split screen.
-    std::string line(bool split) const;
+    std::string line(bool split) const { return lineFor(timerQueries, split, figures()); }
+    static std::string lineFor(bool timerQueries, bool split, const Figures& figures);
 
     static const int ringSize = 4;
     static constexpr double windowSeconds = 0.5;

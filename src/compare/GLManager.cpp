@@ -100,11 +100,37 @@ void GLManager::createBuffers()
     bufferHeight = current.bufferHeight(windowHeight);
     buffersCreated = true;
 
-    const BufferSet set = buildBufferSet(bufferWidth, bufferHeight, sampleCount, savedPPAAMode);
-    aaManager = set.aaManager;
+    // What a failed check leaves built is the GLManager's to delete, like a whole set.
+    BufferSet set;
+    try {
+        buildBufferSet(set, bufferWidth, bufferHeight, sampleCount, savedPPAAMode);
+    } catch (...) {
+        useBufferSet(set);
+        throw;
+    }
+    useBufferSet(set);
+}
+
+BufferSet GLManager::bufferSet() const
+{
+    BufferSet set;
+    set.width = bufferWidth;
+    set.height = bufferHeight;
+    set.mainBuffer = mainBuffer;
+    set.resolveBuffer = resolveBuffer;
+    set.outputBuffer = outputBuffer;
+    set.aaManager = aaManager;
+    return set;
+}
+
+void GLManager::useBufferSet(const BufferSet& set)
+{
+    bufferWidth = set.width;
+    bufferHeight = set.height;
     mainBuffer = set.mainBuffer;
     resolveBuffer = set.resolveBuffer;
     outputBuffer = set.outputBuffer;
+    aaManager = set.aaManager;
 }
 
 ComparisonSettings GLManager::settings() const
@@ -133,9 +159,9 @@ void GLManager::applySettings(const ComparisonSettings& s)
 void GLManager::buildComparison()
 {
     deleteBufferSet(comparisonBuffers);
-    comparisonBuffers = buildBufferSet(comparisonSettings.bufferWidth(windowWidth),
-                                       comparisonSettings.bufferHeight(windowHeight), comparisonSettings.sampleCount,
-                                       comparisonSettings.mode);
+    buildBufferSet(comparisonBuffers, comparisonSettings.bufferWidth(windowWidth),
+                   comparisonSettings.bufferHeight(windowHeight), comparisonSettings.sampleCount,
+                   comparisonSettings.mode);
 }
 
 void GLManager::deleteComparison()

@@ -121,8 +121,9 @@ private:
     void drawOverlay();
     void renderComposedFrame();
     void drawComparisonPicture();
-    // Puts another configuration's settings and buffer set in the fields.
-    void standIn(const ComparisonSettings& settings, const BufferSet& buffers);
+    // The buffer set in the fields, as a record of pointers it does not own, and the reverse.
+    BufferSet bufferSet() const;
+    void useBufferSet(const BufferSet& set);
     void markCost(FrameCostMeter::Mark mark);
 
     bool windowComposed;  // what the last frame showed

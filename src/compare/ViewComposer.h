@@ -61,7 +61,7 @@ public:
     // Text units (two per window pixel), as drawText takes them.
     static constexpr float namesBaseline = 1180.0f;
     static constexpr float costBaseline = 1132.0f;
-    static constexpr float nameMargin = 20.0f;
+    static constexpr float nameMargin = 12.0f;
     static constexpr float singleNameX = 60.0f;
 
     const int windowWidth, windowHeight;

@@ -178,6 +178,29 @@ TEST_F(ScreenshotTest, ASupersampledPictureIsAveragedDownToTheWindowSize)
     EXPECT_EQ(offBy, 0);
 }
 
+TEST_F(ScreenshotTest, TheFileHoldsTheSplitMagnifiedOrIntermediateViewTheWindowShows)
+{
+    release(GLFW_KEY_6);
+    const struct {
+        const char* name;
+        int key;
+    } views[] = {{"split", GLFW_KEY_X}, {"split at 2x", GLFW_KEY_Z}, {"split at 2x, SMAA edges", GLFW_KEY_I},
+                 {"2x, SMAA edges, no split", GLFW_KEY_X}};
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.name);
+        release(view.key);
+        renderStillFrame();
+        const Image window = testing_support::readFramebuffer(0, 800, 600);
+        const std::string name = captureWithT();
+        ASSERT_FALSE(name.empty()) << lastMessage();
+        const Png png = loadPng(name);
+        ASSERT_EQ(png.width, 800);
+        ASSERT_EQ(png.height, 600);
+        EXPECT_EQ(pixelsDifferingFrom(png, window), 0);
+        EXPECT_GT(pixelsDifferingFrom(png, testing_support::readTarget(m.outputBuffer)), 10000);
+    }
+}
+
 TEST(ScreenshotName, ASecondCaptureInTheSameSecondGetsTheNextFreeSuffix)
 {
     const char* stamp = "2024-01-31_09-05-07";

@@ -234,3 +234,37 @@ TEST_F(MessageOverlayFrames, aMessagePostedWhileTheBandShrinksSeesTheShrinkingBa
     EXPECT_FLOAT_EQ(overlay.bandHeight, 57.0f);
     expectSlots(liveSlots(), {0});
 }
+
+namespace {
+
+// A hidden overlay runs the same frames: lines glide, expire and give way,
+// the band follows, and nothing is drawn.
+TEST_F(MessageOverlayFrames, aFrameAdvancedWithoutDrawingMovesEverythingAsADrawnOneWould)
+{
+    post(7);
+    drawFrame();
+    age(1, 10.5);
+    drawFrame();
+    const std::vector<float> drawnSlots = liveSlots();
+    const float drawnBand = overlay.bandHeight;
+    const unsigned drawnFirst = overlay.firstVisible;
+
+    SetUp();
+    post(7);
+    drawFrame();
+    age(1, 10.5);
+    target->makeCurrent();
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    overlay.advance();
+    target->release();
+    frame = testing_support::readTarget(target.get());
+
+    expectSlots(liveSlots(), drawnSlots);
+    EXPECT_EQ(overlay.bandHeight, drawnBand);
+    EXPECT_EQ(overlay.firstVisible, drawnFirst);
+    EXPECT_FALSE(bandCoversRow(0));
+    EXPECT_FALSE(textInRows(0, 599));
+}
+
+}  // namespace

@@ -174,3 +174,79 @@ TEST_F(TextFitsWindow, screenshotMessagesSavedAndFailed)
 }
 
 }  // namespace
+
+namespace {
+
+// Each half of the split names its configuration in its own half.
+TEST_F(TextFitsWindow, configurationNamesFitHalfTheWindowAtEverySetting)
+{
+    std::vector<PlacedText> names;
+    ComparisonSettings s;
+    for (float scaleX : {0.5f, 1.0f, 1.5f, 2.0f})
+        for (float scaleY : {0.5f, 1.0f, 1.5f, 2.0f})
+            for (int samples = 1; samples <= 99; ++samples)
+                for (float shading : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f})
+                    for (int mode = 0; mode < PPAA_MODE_COUNT; ++mode)
+                        for (bool alphaToCoverage : {false, true}) {
+                            s.scaleX = scaleX;
+                            s.scaleY = scaleY;
+                            s.sampleCount = samples;
+                            s.sampleShading = shading;
+                            s.mode = PPAAMode(mode);
+                            s.alphaToCoverage = alphaToCoverage;
+                            // Placed in the right half, shifted by half the window: the left half's measure.
+                            names.push_back(PlacedText{s.shortName(), ViewComposer::nameMargin + 800.0f});
+                        }
+    for (PPAAMode mode = 0; mode < PPAA_MODE_COUNT; ++mode) {
+        m.aaManager->mode = mode;
+        for (const AAIntermediateImage& image : m.aaManager->intermediateImages())
+            names.push_back(PlacedText{image.name, ViewComposer::nameMargin + 800.0f});
+    }
+    expectInsideTheWindow("names in half the window", names);
+}
+
+TEST_F(TextFitsWindow, costLineWithFourDigitFigures)
+{
+    const FrameCostMeter::Figures widest{8888.8, 8888.8, 8888.8, 8888.8, 8888.8, 8888.8};
+    std::vector<PlacedText> lines;
+    for (bool queries : {false, true})
+        for (bool split : {false, true})
+            lines.push_back(
+                PlacedText{FrameCostMeter::lineFor(queries, split, widest), ViewComposer::singleNameX});
+    expectInsideTheWindow("cost line", lines);
+}
+
+TEST_F(TextFitsWindow, viewKeyMessages)
+{
+    std::vector<PlacedText> messages = postedBy([this] {
+        showViewHelp();
+        for (int i = 0; i < 2; ++i) {
+            toggleSplitScreen();
+            toggleCostLine();
+            toggleOverlay();
+        }
+        for (int i = 0; i < 4; ++i)
+            nextMagnification();
+        moveMagnifierFocus(-1000, -1000);
+        moveMagnifierFocus(1000, 1000);
+        for (PPAAMode mode = 0; mode < PPAA_MODE_COUNT; ++mode) {
+            m.aaManager->mode = mode;
+            for (size_t i = 0; i <= m.aaManager->intermediateImages().size(); ++i)
+                nextIntermediateView();
+        }
+        stepAnimationForward();
+        m.animate = false;
+        m.animationTime = 99999.0f;
+        stepAnimationForward();
+        stepAnimationBack();
+        m.sampleCount = 16;
+        m.scaleX = 1.5f;
+        m.sampleShading = 0.75f;
+        m.alphaToCoverage = true;
+        m.aaManager->mode = PPAA_TPXAA;
+        storeComparison();
+    });
+    expectInsideTheWindow("view keys", messages);
+}
+
+}  // namespace
