@@ -47,6 +47,30 @@ int sceneRowDifference(const Image& a, const Image& b)
     return differing;
 }
 
+// Pixels in columns [left, right) and rows [top, bottom) from the top where
+// the window shows something else than the view starting at column viewLeft
+// shows: window pixel (x, row) is picture pixel
+// (pictureLeft + (x - viewLeft) / n, pictureTop + row / n). -1 when either is
+// not a whole capture of the window.
+int magnifiedMismatches(const Image& window, const Image& picture, int left, int right, int top, int bottom,
+                        int viewLeft, int pictureLeft, int pictureTop, int n)
+{
+    if (window.width != 800 || window.height != 600 || picture.width != 800 || picture.height != 600)
+        return -1;
+    int mismatches = 0;
+    for (int row = top; row < bottom; ++row)
+        for (int x = left; x < right; ++x) {
+            const uint8_t* shown = window.at(x, 599 - row);
+            const uint8_t* wanted = picture.at(pictureLeft + (x - viewLeft) / n, 599 - (pictureTop + row / n));
+            mismatches += shown[0] != wanted[0] || shown[1] != wanted[1] || shown[2] != wanted[2];
+        }
+    return mismatches;
+}
+
+// The rows of the window above the names strip that the split and the
+// magnifier draw at the bottom (28 pixels high).
+const int aboveTheNames = 572;
+
 // The viewer runs on an X server of its own, so that no other test's windows,
 // focus changes or key events on the shared display reach it.
 class RunningViewer : public testing::Test {
@@ -148,6 +172,33 @@ protected:
         return previous;
     }
 
+    // Captures until `wanted` holds for the picture, for at most 20 s.
+    template <class Wanted>
+    Image captureWhen(Wanted wanted)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        Image picture = capture();
+        while (viewerRunning() && !wanted(picture) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            picture = capture();
+        }
+        return picture;
+    }
+
+    // The one screenshot file once it is whole, for at most 20 s.
+    Image savedScreenshot()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        std::vector<std::string> saved = screenshots();
+        Image file;
+        while ((saved.size() != 1 || (file = loadPicture(runDirectory + "/" + saved[0])).width == 0) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            saved = screenshots();
+        }
+        return file;
+    }
+
     std::vector<std::string> screenshots() const
     {
         std::vector<std::string> names;
@@ -201,6 +252,65 @@ TEST_F(RunningViewer, KeysChangeTheWindowPictureAndTSavesAScreenshot)
     ASSERT_THAT(saved, SizeIs(1)) << "screenshots in " << runDirectory << " after one T";
     EXPECT_EQ(file.width, 800);
     EXPECT_EQ(file.height, 600);
+
+    EXPECT_TRUE(viewerRunning()) << "the viewer ended during the test";
+}
+
+TEST_F(RunningViewer, SplitMagnifierIntermediateViewAndTheirScreenshotShowWhatTheyShould)
+{
+    type("key a key o"); // a still picture, without the message overlay
+    type("key 5");       // FXAA: the current configuration
+    const Image fxaa = captureSteady();
+    ASSERT_EQ(fxaa.width, 800);
+    type("key 1"); // no anti-aliasing: the comparison configuration until b is pressed
+    const Image none = captureUntil(fxaa, edgesChanged);
+    ASSERT_GT(sceneRowDifference(fxaa, none), 100);
+
+    // The split: FXAA on the left, none on the right, outside the divider (columns 399 and 400) and the names.
+    type("key 5 key x");
+    auto halves = [&](const Image& w) {
+        return magnifiedMismatches(w, fxaa, 0, 399, 0, aboveTheNames, 0, 0, 0, 1) == 0 &&
+               magnifiedMismatches(w, none, 401, 800, 0, aboveTheNames, 400, 400, 0, 1) == 0;
+    };
+    const Image split = captureWhen(halves);
+    EXPECT_EQ(magnifiedMismatches(split, fxaa, 0, 399, 0, aboveTheNames, 0, 0, 0, 1), 0);
+    EXPECT_EQ(magnifiedMismatches(split, none, 401, 800, 0, aboveTheNames, 400, 400, 0, 1), 0);
+
+    // 4x without the split: 200 x 150 picture pixels around the focus at the window's centre.
+    type("key x key z key z");
+    auto fourTimes = [&](const Image& w) {
+        return magnifiedMismatches(w, fxaa, 0, 800, 0, aboveTheNames, 0, 300, 225, 4) == 0;
+    };
+    const Image magnified = captureWhen(fourTimes);
+    EXPECT_EQ(magnifiedMismatches(magnified, fxaa, 0, 800, 0, aboveTheNames, 0, 300, 225, 4), 0);
+
+    // 4x with the split, the focus moved 8 pixels right: both halves the same 100 x 150 region.
+    type("key x key Right");
+    auto sameSpot = [&](const Image& w) {
+        return magnifiedMismatches(w, fxaa, 0, 399, 0, aboveTheNames, 0, 358, 225, 4) == 0 &&
+               magnifiedMismatches(w, none, 401, 800, 0, aboveTheNames, 400, 358, 225, 4) == 0;
+    };
+    const Image magnifiedSplit = captureWhen(sameSpot);
+    EXPECT_EQ(magnifiedMismatches(magnifiedSplit, fxaa, 0, 399, 0, aboveTheNames, 0, 358, 225, 4), 0);
+    EXPECT_EQ(magnifiedMismatches(magnifiedSplit, none, 401, 800, 0, aboveTheNames, 400, 358, 225, 4), 0);
+
+    // A screenshot holds the split magnified view as the window shows it.
+    ASSERT_THAT(screenshots(), IsEmpty());
+    type("key t");
+    const Image file = savedScreenshot();
+    ASSERT_EQ(file.width, 800);
+    ASSERT_EQ(file.height, 600);
+    EXPECT_EQ(magnifiedMismatches(file, magnifiedSplit, 0, 800, 0, 600, 0, 0, 0, 1), 0);
+
+    // FXAA's luma input in place of the picture, named in the strip at the bottom.
+    type("key x key z key z key i");
+    const Image luma = captureWhen([&](const Image& w) { return sceneRowDifference(fxaa, w) > 50000; });
+    EXPECT_GT(sceneRowDifference(fxaa, luma), 50000);
+    int lit = 0;
+    for (int row = aboveTheNames; row < 600; ++row)
+        for (int x = 0; x < 400; ++x)
+            lit += luma.at(x, 599 - row)[0] > 150;
+    EXPECT_GT(lit, 200) << "no name in the strip";
 
     EXPECT_TRUE(viewerRunning()) << "the viewer ended during the test";
 }
