@@ -1,12 +1,15 @@
 // Frames per second of the whole viewer frame on this machine's GL (llvmpipe
-// under Xvfb) for each preset and each post-process mode, and how long a
-// rebuild of the buffer set takes next to one frame at the settings it builds.
+// under Xvfb) for each preset and each post-process mode, what the split
+// screen and the magnifier add, and how long a rebuild of the buffer set
+// takes next to one frame at the settings it builds.
 // Prints Markdown tables. Run: xvfb-run -a build/bench/viewer_fps
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "compare/GLManager.h"
 #include "controls/Controls.h"
@@ -42,6 +45,35 @@ double secondsPerFrame(GLManager& m)
         ++frames;
     }
     return secondsSince(start) / frames;
+}
+
+// Milliseconds per frame of each of the views, measured in turns so that a
+// change in the machine's load falls on all of them alike: for each view
+// the median of seven turns of at least five frames and a fifth of a second.
+std::vector<double> millisecondsPerFrameInTurns(GLManager& m, const std::vector<std::function<void()>>& views)
+{
+    std::vector<std::vector<double>> turns(views.size());
+    for (int turn = 0; turn < 7; ++turn)
+        for (size_t v = 0; v < views.size(); ++v) {
+            views[v]();
+            clearOverlay();
+            m.renderFrame();
+            glFinish();
+            const auto start = std::chrono::steady_clock::now();
+            int frames = 0;
+            while (frames < 5 || secondsSince(start) < 0.2) {
+                m.renderFrame();
+                glFinish();
+                ++frames;
+            }
+            turns[v].push_back(secondsSince(start) / frames * 1e3);
+        }
+    std::vector<double> medians;
+    for (std::vector<double>& values : turns) {
+        std::sort(values.begin(), values.end());
+        medians.push_back(values[values.size() / 2]);
+    }
+    return medians;
 }
 
 // Seconds a step takes, its rebuild included, until the GL has finished it.
@@ -90,6 +122,34 @@ int main()
         const double seconds = secondsPerFrame(manager);
         char row[128];
         std::snprintf(row, sizeof(row), "| %s | %.1f | %.1f |\n", ppaaModeNames[mode], seconds * 1e3, 1.0 / seconds);
+        out << row;
+    }
+
+    // The split draws two configurations: with the comparison the same as the
+    // current one, about twice the frame; the magnifier and the cost line
+    // only add the composition of the window picture.
+    out << "\n### Split screen and magnifier (the comparison stored from the same preset)\n\n"
+           "| preset | one picture ms | split ms | split / one | split at 4x ms | 4x alone ms | cost line alone ms |\n"
+           "|---|---|---|---|---|---|---|\n";
+    for (int preset : {1, 6, 8}) {
+        applyPreset(preset);
+        storeComparison();
+        manager.buildComparison();
+        const auto view = [&manager](bool split, int magnification, bool cost) {
+            return [&manager, split, magnification, cost] {
+                manager.views.split = split;
+                manager.views.magnification = magnification;
+                manager.views.cost = cost;
+            };
+        };
+        const std::vector<double> ms = millisecondsPerFrameInTurns(
+            manager, {view(false, 1, false), view(true, 1, false), view(true, 4, false), view(false, 4, false),
+                      view(false, 1, true)});
+        view(false, 1, false)();
+        manager.deleteComparison();
+        char row[256];
+        std::snprintf(row, sizeof(row), "| %d | %.1f | %.1f | %.2f | %.1f | %.1f | %.1f |\n", preset, ms[0], ms[1],
+                      ms[1] / ms[0], ms[2], ms[3], ms[4]);
         out << row;
     }
 
