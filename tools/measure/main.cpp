@@ -1,12 +1,15 @@
 // jaglens-measure: renders the viewer's six scenes in every configuration with
 // the viewer's own GLManager and AAManager, in a hidden window, and measures
 // the GL-side cost per frame, the error against a heavily supersampled
-// reference and the flicker over a short sequence. Prints a Markdown table on
-// standard output and writes a report directory: the table, the figures as
-// CSV, a chart of error against cost, a contact sheet, the chains'
-// intermediate images and an HTML page showing all of it. Progress goes to
-// standard error. Bad arguments exit with 2, a failed runtime check with 1
-// after its report (error.log in the run directory and standard error).
+// reference and the flicker over a short sequence. With --image it measures
+// the given pictures instead, each through an AAManager of its own size in
+// every post-process mode, against its reference if given. Prints a Markdown
+// table on standard output and writes a report directory: the table, the
+// figures as CSV, a chart of error against cost, a contact sheet, the
+// chains' intermediate images and an HTML page showing all of it. Progress
+// goes to standard error. Bad arguments and bad pictures exit with 2, a
+// failed runtime check with 1 after its report (error.log in the run
+// directory and standard error).
 #include <algorithm>
 #include <chrono>
 #include <cerrno>
@@ -204,13 +207,11 @@ static void writePictureReport(const OutputPaths& paths, const std::vector<Pictu
     const std::vector<ReportTable> tables = pictureTables(pictures, measured);
     writeText(paths.table, markdownText(run, pictureConditions(options), tables));
     writeText(paths.csv, pictureCsv(pictures, measured));
+    std::vector<SheetRow> sheetRows;
+    for (const PictureModeResult& mode : measured.modes)
+        sheetRows.push_back(mode.sheetRow);
     writeSheet(paths.sheet, "Each crop beside the reference's or input's; under it, edge MAE or pixels changed",
-               measured.sheetColumns, [&] {
-                   std::vector<SheetRow> rows;
-                   for (const PictureModeResult& mode : measured.modes)
-                       rows.push_back(mode.sheetRow);
-                   return rows;
-               }());
+               measured.sheetColumns, sheetRows);
     PageContent page;
     page.run = run;
     page.conditions = pictureConditions(options);
