@@ -112,7 +112,7 @@ PictureRun measurePictures(const std::vector<PictureInput>& pictures, const Opti
             if (input.hasReference())
                 addError(figures.error, output, input.reference, whole, referenceEdges);
             else
-                figures.error.pixels = (long long)width * height;
+                figures.error.pixels = static_cast<long long>(width) * height;
             addChange(figures.change, output, input.picture, input.hasReference() ? &referenceEdges : nullptr);
             figures.postMilliseconds = medianPostMilliseconds(manager, source, target, options.timingFrames);
 
