@@ -18,7 +18,9 @@ TEST(Intermediates, eachChannelIsStretchedToItsLargestValueOnAPanelOfItsOwn)
     AAManager manager(40, 30);
     manager.mode = PPAA_PXAA;
     std::vector<CapturedIntermediate> captured = captureIntermediates(manager);
-    ASSERT_EQ(captured.size(), 1u);
+    // The predicate, after the initialisation pass's two sources.
+    ASSERT_EQ(captured.size(), 3u);
+    captured.erase(captured.begin(), captured.begin() + 2);
     ASSERT_EQ(captured[0].image.width, 40);
 
     // A predicate as the chain writes it, most pixels 0, the rest levels:

@@ -186,7 +186,9 @@ TEST(MeasurePictures, writesTheReportDirectoryWithOneCsvRowPerModeAndPictureAndT
                                                               "contact-sheet.png", "intermediates", "index.html"}));
     std::vector<std::string> intermediates;
     for (const char* picture : {"edge", "thin", "flat", "bare"})
-        for (const char* image : {"smaa-edges", "smaa-weights", "pxaa-predicate", "tpxaa-predicate", "tpxaa-history"})
+        for (const char* image : {"fxaa-luma", "smaa-edges", "smaa-weights", "pxaa-sources-bottom", "pxaa-sources-left",
+                                  "pxaa-predicate", "tpxaa-sources-bottom", "tpxaa-sources-left", "tpxaa-predicate",
+                                  "tpxaa-history"})
             intermediates.push_back(std::string(picture) + "-" + image + ".png");
     EXPECT_THAT(filesIn("report/intermediates"), UnorderedElementsAreArray(intermediates));
 

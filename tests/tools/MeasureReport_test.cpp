@@ -71,9 +71,9 @@ TEST(MeasureReport, pageRendersInChromiumWithEveryPictureAndNamesOneThatIsMissin
     const std::string page = fs::absolute("report/index.html").string();
 
     const std::string dom = browse(page, "--dump-dom");
-    // The chart, the contact sheet and four intermediate images.
+    // The chart, the contact sheet and six intermediate images (SMAA two, TPXAA four).
     EXPECT_THAT(dom, HasSubstr("data-pictures=\"loaded\"")) << dom;
-    EXPECT_EQ(pictureCheck(dom), "All 6 pictures loaded.");
+    EXPECT_EQ(pictureCheck(dom), "All 8 pictures loaded.");
     for (const char* text : {"<td>none</td>", "<td>tpxaa</td>", "<td>geometry3d</td>", "src=\"chart.png\"",
                              "src=\"contact-sheet.png\"", "src=\"intermediates/tpxaa-history.png\"",
                              "jaglens-measure " JAGLENS_VERSION})
@@ -115,8 +115,8 @@ TEST(MeasureReport, pictureRunPageRendersInChromiumWithEveryPicture)
     ASSERT_EQ(run.status, 0) << run.err;
 
     const std::string dom = browse(fs::absolute("report/index.html").string(), "--dump-dom");
-    // The chart, the contact sheet and five intermediate images of each picture.
-    EXPECT_EQ(pictureCheck(dom), "All 12 pictures loaded.");
+    // The chart, the contact sheet and the ten intermediate images of each picture.
+    EXPECT_EQ(pictureCheck(dom), "All 22 pictures loaded.");
     for (const char* text : {"<td>stairs</td>", "<td>stairs_ref</td>", "<td>tpxaa</td>", "<td>stairs.png</td>",
                              "src=\"intermediates/stairs_ref-smaa-weights.png\"", "Edge MAE per picture",
                              "Changed pixels per picture"})

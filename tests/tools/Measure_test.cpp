@@ -102,8 +102,8 @@ TEST(Measure, SmallRunWritesItsTableCsvChartContactSheetIntermediatesAndPageInto
                                                               "contact-sheet.png", "intermediates", "index.html"}));
     // One name per image: configuration and image, nothing repeated.
     EXPECT_THAT(filesIn("report/intermediates"),
-                UnorderedElementsAreArray({"smaa-edges.png", "smaa-weights.png", "tpxaa-predicate.png",
-                                           "tpxaa-history.png"}));
+                UnorderedElementsAreArray({"smaa-edges.png", "smaa-weights.png", "tpxaa-sources-bottom.png",
+                                           "tpxaa-sources-left.png", "tpxaa-predicate.png", "tpxaa-history.png"}));
     EXPECT_EQ(testing_support::readWholeFile("report/measure.md"), run.out);
 
     const Figures table = parseTable(run.out);

@@ -210,7 +210,8 @@ ChartFigures sceneChartFigures(const std::vector<ConfigurationResult>& results, 
     for (int scene : options.scenes)
         figures.panels.push_back({sceneCells[scene].name, "edge MAE"});
     for (const ConfigurationResult& result : results) {
-        ChartEntry entry{result.name, result.mode, result.scale, result.sampleCount, result.sampleShading, {}};
+        const ComparisonSettings& settings = result.settings;
+        ChartEntry entry{result.name, settings.mode, settings.scaleX, settings.sampleCount, settings.sampleShading, {}};
         auto point = [&](const CellFigures& cell) {
             return ChartPoint{result.cost.postMilliseconds, result.cost.frameMilliseconds,
                               cell.edgeError.meanAbsolute()};

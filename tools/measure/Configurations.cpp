@@ -1,6 +1,5 @@
 #include "Configurations.h"
 
-#include "app/stuff.h"
 #include "controls/Controls.h"
 
 static const std::vector<Configuration> configurations = {
@@ -49,27 +48,24 @@ std::vector<const Configuration*> modeConfigurations()
     return modes;
 }
 
-void applyConfiguration(const Configuration& configuration, GLManager& manager)
+ComparisonSettings Configuration::settings(int maxSamples) const
 {
-    if (configuration.preset == 0) {
-        manager.scaleX = float(referenceScale);
-        manager.scaleY = float(referenceScale);
-        manager.sampleCount = manager.maxSamples;
-        manager.sampleShading = 1.0f;
-        manager.alphaToCoverage = false;
-        manager.aaManager->mode = PPAA_NONE;
-        manager.createBuffers();
-        return;
+    if (preset == 0) {
+        ComparisonSettings s;
+        s.scaleX = float(referenceScale);
+        s.scaleY = float(referenceScale);
+        s.sampleCount = maxSamples;
+        s.sampleShading = 1.0f;
+        return s;
     }
-    applyPreset(configuration.preset);
-    // A mode change needs no rebuild, as in the viewer.
-    if (configuration.mode != keepPresetMode)
-        manager.aaManager->mode = configuration.mode;
+    ComparisonSettings s = ::preset(preset, maxSamples).settings;
+    if (mode != keepPresetMode)
+        s.mode = mode;
+    return s;
 }
 
-std::string describeSettings(const GLManager& manager)
+void applyConfiguration(const Configuration& configuration, GLManager& manager)
 {
-    return formatString("%.1fx%.1f OGSSAA, %dxMSAA (%d SSAA), %s", manager.scaleX, manager.scaleY,
-                        manager.sampleCount, int(float(manager.sampleCount) * manager.sampleShading),
-                        ppaaModeNames[manager.aaManager->mode]);
+    manager.applySettings(configuration.settings(manager.maxSamples));
+    manager.createBuffers();
 }

@@ -10,8 +10,11 @@
 
 struct Configuration {
     const char* name;    // as given to --configs and shown in the outputs
-    int preset;          // applyPreset number; 0 for the reference
-    PPAAMode mode;       // written after the preset; keepPresetMode leaves the preset's
+    int preset;          // the viewer's preset number; 0 for the reference
+    PPAAMode mode;       // in place of the preset's; keepPresetMode leaves the preset's
+
+    // The settings it stands for on a driver offering maxSamples.
+    ComparisonSettings settings(int maxSamples) const;
 };
 
 const PPAAMode keepPresetMode = -1;
@@ -32,8 +35,5 @@ const Configuration* findConfiguration(const std::string& name);
 std::vector<const Configuration*> modeConfigurations();
 bool isModeConfiguration(const Configuration& configuration);
 
-// Rebuilds glManager's buffer set for the configuration.
+// Gives the manager the configuration's settings and rebuilds its buffer set.
 void applyConfiguration(const Configuration& configuration, GLManager& manager);
-// What the configuration came to on this driver, in the status line's terms:
-// "2.0x2.0 OGSSAA, 4xMSAA (4 SSAA), None".
-std::string describeSettings(const GLManager& manager);

@@ -17,10 +17,7 @@ void prepareFrame(GLManager& manager, float time)
 
 RGBAImage captureWindowPicture(GLManager& manager)
 {
-    glBindFramebufferEXT(GL_READ_FRAMEBUFFER, manager.outputBuffer->framebuffer);
-    glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER, manager.screenshotBuffer->framebuffer);
-    glBlitFramebufferEXT(0, 0, manager.bufferWidth, manager.bufferHeight, 0, 0, manager.windowWidth,
-                         manager.windowHeight, GL_COLOR_BUFFER_BIT, manager.windowBlitFilter());
+    manager.blitWindowPictureTo(manager.screenshotBuffer->framebuffer);
     glBindFramebufferEXT(GL_READ_FRAMEBUFFER, 0);
     glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER, 0);
     return RGBAImage::readBack(*manager.screenshotBuffer);

@@ -9,65 +9,18 @@
 
 namespace {
 
-// What each channel of an intermediate image means; null for a channel the
-// chain leaves at zero. The PXAA predicate and the TPXAA history share one
-// encoding.
-using ChannelMeanings = const char* const[4];
-
-ChannelMeanings smaaEdgeChannels = {"edge with the left neighbour", "edge with the neighbour above", nullptr,
-                                    nullptr};
-ChannelMeanings smaaWeightChannels = {"this pixel takes from the one above", "the one above takes from this pixel",
-                                      "this pixel takes from the left one", "the left one takes from this pixel"};
-ChannelMeanings predicateChannels = {"this pixel takes from the one below", "the one below takes from this pixel",
-                                     "this pixel takes from the left one", "the left one takes from this pixel"};
-
-// The value a stored byte stands for, 0 to 1.
-double fraction(int stored) { return stored / 255.0; }
-
-// The predicate's levels: 0 no edge, 1 to 128 the weight of a short pattern
-// (level - 1) / 254, 129 to 255 the weight of a long run (level - 129) / 252.
-double predicateWeight(int level)
-{
-    if (level == 0)
-        return 0.0;
-    return level <= 128 ? (level - 1) / 254.0 : (level - 129) / 252.0;
-}
-
-struct IntermediateKind {
-    PPAAMode mode;
-    const char* name;
-    const char* description;
-    GLRenderTexture* (*target)(const AAManager& manager);
-    const char* const* channels;
-    double (*value)(int stored);
-};
-
-const IntermediateKind kinds[] = {
-    {PPAA_SMAA, "edges", "SMAA edge pass output", [](const AAManager& m) { return m.smaaEdgesTarget; },
-     smaaEdgeChannels, fraction},
-    {PPAA_SMAA, "weights", "SMAA blending weights", [](const AAManager& m) { return m.smaaBlendTarget; },
-     smaaWeightChannels, fraction},
-    {PPAA_PXAA, "predicate", "PXAA predicate (blending weights)", [](const AAManager& m) { return m.predicateImage; },
-     predicateChannels, predicateWeight},
-    {PPAA_TPXAA, "predicate", "TPXAA predicate of this frame", [](const AAManager& m) { return m.predicateImage; },
-     predicateChannels, predicateWeight},
-    // apply() has flipped historyIndex: the entry just written is the other one.
-    {PPAA_TPXAA, "history", "TPXAA history written this frame",
-     [](const AAManager& m) { return m.predicateHistory[1 - m.historyIndex]; }, predicateChannels, predicateWeight},
-};
-
 const char channelLetters[4] = {'R', 'G', 'B', 'A'};
 const int panelGap = 8;
 const int rampWidth = 160, rampHeight = 14;
 
 // The panel: one channel of the image as the values it stands for, divided
 // by the largest of them, on the ramp.
-RGBAImage channelPanel(const RGBAImage& image, int channel, const IntermediateKind& kind, double largest)
+RGBAImage channelPanel(const RGBAImage& image, int channel, const ChannelDecoding& decoding, double largest)
 {
     RGBAImage panel(image.width, image.height);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
-            const double value = kind.value(image.at(x, y)[channel]);
+            const double value = decoding.value(image.at(x, y)[channel]);
             setPixel(panel, x, y, rampColour(largest > 0.0 ? value / largest : 0.0));
         }
     return panel;
@@ -100,9 +53,8 @@ Colour rampColour(double value)
 std::vector<CapturedIntermediate> captureIntermediates(const AAManager& manager)
 {
     std::vector<CapturedIntermediate> captured;
-    for (int kind = 0; kind < int(std::size(kinds)); ++kind)
-        if (kinds[kind].mode == manager.mode)
-            captured.push_back({kind, RGBAImage::readBack(*kinds[kind].target(manager))});
+    for (const AAIntermediateImage& image : manager.intermediateImages())
+        captured.push_back({image, RGBAImage::readTexture(image.texture)});
     return captured;
 }
 
@@ -112,12 +64,12 @@ std::vector<IntermediateImage> writeIntermediates(const std::vector<CapturedInte
 {
     std::vector<IntermediateImage> written;
     for (const CapturedIntermediate& capture : captured) {
-        const IntermediateKind& kind = kinds[capture.kind];
+        const AAIntermediateImage& kind = capture.kind;
         const RGBAImage& image = capture.image;
         IntermediateImage info;
-        info.file = directory + "/" + stem + "-" + kind.name + ".png";
+        info.file = directory + "/" + stem + "-" + kind.fileName + ".png";
         info.configuration = label;
-        info.name = kind.name;
+        info.name = kind.fileName;
         info.description = kind.description;
         info.width = image.width;
         info.height = image.height;
@@ -128,16 +80,15 @@ std::vector<IntermediateImage> writeIntermediates(const std::vector<CapturedInte
         std::vector<std::string> texts = {
             formatString("%s: %s, %dx%d", label.c_str(), kind.description, image.width, image.height),
             "black: 0"};
-        for (int channel = 0; channel < 4; ++channel) {
-            if (!kind.channels[channel])
-                continue;
+        for (int channel : kind.decoding->shownChannels()) {
+            const ChannelDecoding& decoding = kind.decoding->channels[channel];
             double top = 0.0;
             for (size_t i = size_t(channel); i < image.rgba.size(); i += 4)
-                top = std::max(top, kind.value(image.rgba[i]));
+                top = std::max(top, decoding.value(image.rgba[i]));
             channels.push_back(channel);
             largest.push_back(top);
-            info.panels.push_back({channelLetters[channel], kind.channels[channel], top, 0, 0});
-            texts.push_back(formatString("%c: %s", channelLetters[channel], kind.channels[channel]));
+            info.panels.push_back({channelLetters[channel], decoding.meaning, top, 0, 0});
+            texts.push_back(formatString("%c: %s", channelLetters[channel], decoding.meaning));
             texts.push_back(top > 0.0 ? formatString("%.3f", top) : "all 0");
         }
         const std::vector<RGBAImage> stamps = renderTextStamps(texts);
@@ -172,8 +123,9 @@ std::vector<IntermediateImage> writeIntermediates(const std::vector<CapturedInte
             ChannelPanel& placed = info.panels[size_t(panel)];
             placed.x = left;
             placed.y = sheet.height - (top + legendHeight) - image.height;
-            paste(sheet, channelPanel(image, channels[size_t(panel)], kind, largest[size_t(panel)]), placed.x,
-                  placed.y);
+            const int channel = channels[size_t(panel)];
+            paste(sheet, channelPanel(image, channel, kind.decoding->channels[channel], largest[size_t(panel)]),
+                  placed.x, placed.y);
         }
         std::string reason;
         RUNTIME_ASSERT(sheet.savePNG(info.file, 3, reason), "Could not write " << info.file << ": " << reason);

@@ -1,8 +1,10 @@
-// The intermediate images of the post-process chains, made legible: each
-// channel that carries a meaning becomes a panel of its own, stretched to
-// its largest value and shown on a colour ramp, under a title that says what
-// the channel means. What the channels mean comes from one table in
-// Intermediates.cpp.
+// The intermediate images of the post-process chains, made legible for the
+// report: each channel that carries a meaning becomes a panel of its own,
+// stretched to its largest value and shown on a colour ramp, under a title
+// that says what the channel means. Which images a mode has, what their
+// channels mean and what a stored byte stands for come from the technique
+// itself (AAManager::intermediateImages, src/ppaa/IntermediateImages.cpp),
+// the table the viewer's intermediate views decode by as well.
 #pragma once
 
 #include <string>
@@ -12,24 +14,24 @@
 #include "compare/GLManager.h"
 #include "gl/RGBAImage.h"
 
-// The targets of the current mode's chain, read back right after a frame.
+// The current mode's intermediate images, read back right after a frame.
 struct CapturedIntermediate {
-    int kind = 0;     // index into the table of intermediate images
-    RGBAImage image;  // at the buffer size, as the chain wrote it
+    AAIntermediateImage kind;  // which image, and how to read it
+    RGBAImage image;           // at the buffer size, as the chain wrote it
 };
 std::vector<CapturedIntermediate> captureIntermediates(const AAManager& manager);
 
 struct ChannelPanel {
     char channel;         // 'R', 'G', 'B' or 'A'
     std::string meaning;  // "this pixel takes from the one below"
-    double largest;       // the largest value it stands for, 0 to 1: the top of the ramp
+    double largest;       // the largest value it stands for: the top of the ramp
     int x = 0, y = 0;     // lower-left corner of the panel in the written picture
 };
 
 struct IntermediateImage {
     std::string file;  // absolute path of the PNG
     std::string configuration;  // the label it was written with
-    std::string name;  // "edges", "weights", "predicate", "history"
+    std::string name;  // the technique's file name for it: "edges", "weights", "predicate", ...
     std::string description;  // what the image is, in a few words
     int width = 0, height = 0;
     std::vector<ChannelPanel> panels;

@@ -81,13 +81,9 @@ ConfigurationResult measureConfiguration(GLManager& manager, const Configuration
     applyConfiguration(configuration, manager);
     ConfigurationResult result;
     result.name = configuration.name;
-    result.settings = describeSettings(manager);
-    result.scale = manager.scaleX;
-    result.sampleCount = manager.sampleCount;
-    result.sampleShading = manager.sampleShading;
-    result.mode = manager.aaManager->mode;
+    result.settings = manager.settings();
     result.cells.resize(sceneCount);
-    std::cerr << "jaglens-measure: " << progressPrefix << " " << result.name << " (" << result.settings
+    std::cerr << "jaglens-measure: " << progressPrefix << " " << result.name << " (" << result.settings.shortName()
               << "): " << options.frames << " frames";
 
     const bool temporal = manager.aaManager->mode == PPAA_TPXAA;

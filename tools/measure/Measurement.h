@@ -27,12 +27,7 @@ struct ReferenceSequence {
 
 struct ConfigurationResult {
     std::string name;
-    std::string settings;  // describeSettings()
-    // The same settings as numbers, for grouping in the chart.
-    float scale = 1.0f;
-    int sampleCount = 1;
-    float sampleShading = 0.0f;
-    PPAAMode mode = PPAA_NONE;
+    ComparisonSettings settings;  // as the configuration came to on this driver
     FrameCost cost;
     std::vector<CellFigures> cells;  // per scene; only the measured scenes are filled
     CellFigures all;                 // the measured cells pooled

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "SceneCells.h"
+#include "scenes/SceneCells.h"
 #include "gl/RGBAImage.h"
 
 // Sums of absolute and squared differences of RGB values, in 0-255 levels.

@@ -7,7 +7,7 @@
 
 #include <cxxopts.hpp>
 
-#include "SceneCells.h"
+#include "scenes/SceneCells.h"
 
 namespace {
 

@@ -48,7 +48,7 @@ std::vector<ReportTable> reportTables(const std::vector<ConfigurationResult>& re
     pooled.numeric = {false, false, true, true, true, true, true, true, true, true};
     for (const ConfigurationResult& result : results)
         pooled.rows.push_back(
-            joined(joined({result.name, result.settings}, costColumns(result.cost, tableDecimals)),
+            joined(joined({result.name, result.settings.shortName()}, costColumns(result.cost, tableDecimals)),
                    errorColumns(result.all, tableDecimals)));
 
     ReportTable perCell;
@@ -155,7 +155,7 @@ std::string csvReport(const std::vector<ConfigurationResult>& results, const Opt
            "pixels,edge_pixels,reference_change\n";
     for (const ConfigurationResult& result : results) {
         auto row = [&](const char* scene, const CellFigures& figures) {
-            csv << result.name << "," << scene << ",\"" << result.settings << "\"";
+            csv << result.name << "," << scene << ",\"" << result.settings.shortName() << "\"";
             for (const std::string& value :
                  joined(costColumns(result.cost, csvDecimals), errorColumns(figures, csvDecimals)))
                 csv << "," << value;

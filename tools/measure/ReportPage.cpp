@@ -163,8 +163,8 @@ std::string reportPage(const PageContent& content, const OutputPaths& paths)
 
     page << "<h2 id=\"intermediates\">Intermediate images</h2>\n";
     if (content.intermediates.empty())
-        page << "<p>None of the measured configurations runs a chain with intermediate images (SMAA, PXAA, "
-                "TPXAA).</p>\n";
+        page << "<p>None of the measured configurations runs a chain with intermediate images (FXAA, SMAA, "
+                "PXAA, TPXAA).</p>\n";
     else
         page << "<p class=\"note\">The targets a chain wrote for the measured frame, at the buffer size. Each "
                 "channel that carries a meaning has a panel of its own: black is exactly 0, and the colour ramp "

@@ -1,4 +1,4 @@
-#include "SceneCells.h"
+#include "scenes/SceneCells.h"
 
 // Labels stand on baselines 30 px (top row) and 320 px (bottom row) from the
 // top, the status line on 590 px, in a font 22 px high. Counted from the top,
