@@ -91,7 +91,7 @@ static void stepIntermediateView(int direction)
         return;
     }
     const AAIntermediateImage& image = images[size_t(m.views.intermediate - 1)];
-    post(formatString("Intermediate view: %s", image.name));
+    post("Intermediate view: " + image.name);
     for (int channel : image.decoding->shownChannels())
         post(formatString("%s: %s", channelColourName(*image.decoding, channel),
                           image.decoding->channels[channel].meaning));

@@ -40,14 +40,13 @@ const IntermediateDecoding smaaWeightDecoding = {{{"this pixel takes from the on
 
 // The initialisation pass's levels, for the boundary below (sourceH) or on
 // the left (sourceV); the risers stand across the run that boundary is in.
-const IntermediateDecoding bottomSourceDecoding = {{{"edge below: 1 this is the lighter side, 2 the darker", level, 2.0},
-                                                    {"riser on this side, 0 to 3 pixels", level, 3.0},
-                                                    {"riser on the far side, 0 to 3 pixels", level, 3.0},
-                                                    {"stripe pattern", level, 1.0}}};
+const ChannelDecoding riserOnThisSide = {"riser on this side, 0 to 3 pixels", level, 3.0};
+const ChannelDecoding riserOnTheFarSide = {"riser on the far side, 0 to 3 pixels", level, 3.0};
+const ChannelDecoding stripe = {"stripe pattern", level, 1.0};
+const IntermediateDecoding bottomSourceDecoding = {
+    {{"edge below: 1 this is the lighter side, 2 the darker", level, 2.0}, riserOnThisSide, riserOnTheFarSide, stripe}};
 const IntermediateDecoding leftSourceDecoding = {{{"edge on the left: 1 this is the lighter side, 2 the darker", level, 2.0},
-                                                  {"riser on this side, 0 to 3 pixels", level, 3.0},
-                                                  {"riser on the far side, 0 to 3 pixels", level, 3.0},
-                                                  {"stripe pattern", level, 1.0}}};
+                                                  riserOnThisSide, riserOnTheFarSide, stripe}};
 
 const IntermediateDecoding predicateDecoding = {{{"this pixel takes from the one below", predicateWeight, 0.5},
                                                  {"the one below takes from this pixel", predicateWeight, 0.5},
@@ -73,9 +72,21 @@ std::vector<int> IntermediateDecoding::shownChannels() const
 std::vector<AAIntermediateImage> AAManager::intermediateImages() const
 {
     const int w = lumaTarget->width, h = lumaTarget->height;
-    auto image = [&](const char* name, const char* fileName, const char* description, GLuint texture,
+    auto image = [&](std::string name, const char* fileName, std::string description, GLuint texture,
                      const IntermediateDecoding& decoding) {
-        return AAIntermediateImage{name, fileName, description, texture, w, h, &decoding};
+        return AAIntermediateImage{std::move(name), fileName, std::move(description), texture, w, h, &decoding};
+    };
+    // PXAA's passes, which TPXAA runs first.
+    auto predicateImages = [&](const std::string& technique) {
+        return std::vector<AAIntermediateImage>{
+            image(technique + " sources, bottom boundaries", "sources-bottom",
+                  technique + " initialisation, each pixel's bottom boundary", predicateSources->textures[0],
+                  bottomSourceDecoding),
+            image(technique + " sources, left boundaries", "sources-left",
+                  technique + " initialisation, each pixel's left boundary", predicateSources->textures[1],
+                  leftSourceDecoding),
+            image(technique + " predicate weights", "predicate", technique + " predicate (blending weights)",
+                  predicateImage->texture, predicateDecoding)};
     };
     switch (mode) {
     case PPAA_FXAA: return {image("FXAA luma input", "luma", "FXAA input luma", lumaTarget->texture, lumaDecoding)};
@@ -83,27 +94,14 @@ std::vector<AAIntermediateImage> AAManager::intermediateImages() const
         return {image("SMAA edges", "edges", "SMAA edge pass output", smaaEdgesTarget->texture, smaaEdgeDecoding),
                 image("SMAA blending weights", "weights", "SMAA blending weights", smaaBlendTarget->texture,
                       smaaWeightDecoding)};
-    case PPAA_PXAA:
-        return {image("PXAA sources, bottom boundaries", "sources-bottom",
-                      "PXAA initialisation, each pixel's bottom boundary", predicateSources->textures[0],
-                      bottomSourceDecoding),
-                image("PXAA sources, left boundaries", "sources-left",
-                      "PXAA initialisation, each pixel's left boundary", predicateSources->textures[1],
-                      leftSourceDecoding),
-                image("PXAA predicate weights", "predicate", "PXAA predicate (blending weights)",
-                      predicateImage->texture, predicateDecoding)};
-    case PPAA_TPXAA:
-        return {image("TPXAA sources, bottom boundaries", "sources-bottom",
-                      "TPXAA initialisation, each pixel's bottom boundary", predicateSources->textures[0],
-                      bottomSourceDecoding),
-                image("TPXAA sources, left boundaries", "sources-left",
-                      "TPXAA initialisation, each pixel's left boundary", predicateSources->textures[1],
-                      leftSourceDecoding),
-                image("TPXAA predicate weights", "predicate", "TPXAA predicate of this frame", predicateImage->texture,
-                      predicateDecoding),
-                // apply() has flipped historyIndex: the entry just written is the other one.
-                image("TPXAA history entry", "history", "TPXAA history written this frame",
-                      predicateHistory[1 - historyIndex]->texture, predicateDecoding)};
+    case PPAA_PXAA: return predicateImages("PXAA");
+    case PPAA_TPXAA: {
+        std::vector<AAIntermediateImage> images = predicateImages("TPXAA");
+        // apply() has flipped historyIndex: the entry just written is the other one.
+        images.push_back(image("TPXAA history entry", "history", "TPXAA history written this frame",
+                               predicateHistory[1 - historyIndex]->texture, predicateDecoding));
+        return images;
+    }
     default: return {};
     }
 }

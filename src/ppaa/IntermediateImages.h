@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <GL/glew.h>
@@ -28,9 +29,9 @@ struct IntermediateDecoding {
 };
 
 struct AAIntermediateImage {
-    const char* name;         // on screen: "SMAA edges"
+    std::string name;         // on screen: "SMAA edges"
     const char* fileName;     // in the report's file names: "edges"
-    const char* description;  // the report's title: "SMAA edge pass output"
+    std::string description;  // the report's title: "SMAA edge pass output"
     GLuint texture;           // an RGBA8 target of the AAManager, as its last apply() left it
     int width, height;
     const IntermediateDecoding* decoding;

@@ -46,17 +46,7 @@ Image decodedOnTheCpu(const Image& stored, const IntermediateDecoding& decoding)
     return decoded;
 }
 
-class IntermediateViewTest : public ViewerTest {
-protected:
-    Image windowAt(float t)
-    {
-        m.animate = false;
-        m.animationTime = t;
-        clearOverlay();
-        m.renderFrame();
-        return testing_support::readFramebuffer(0, 800, 600);
-    }
-};
+using IntermediateViewTest = ViewerTest;
 
 TEST_F(IntermediateViewTest, EachModeListsItsChainsImages)
 {

@@ -45,15 +45,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 class MagnifierTest : public ViewerTest {
 protected:
-    Image windowAt(float t)
-    {
-        m.animate = false;
-        m.animationTime = t;
-        clearOverlay();
-        m.renderFrame();
-        return testing_support::readFramebuffer(0, 800, 600);
-    }
-
     // Window pixels above the names strip of columns [left, right) that are not
     // the picture pixel the region puts under them.
     static int wrongPixels(const Image& window, const Image& picture, const PictureRect& region, int magnification,

@@ -36,18 +36,7 @@ int differingPixels(const Image& a, const Image& b, int left, int right, int top
     return differing;
 }
 
-class SplitScreenTest : public ViewerTest {
-protected:
-    // The window after one frame at animation time t with no overlay lines.
-    Image windowAt(float t)
-    {
-        m.animate = false;
-        m.animationTime = t;
-        clearOverlay();
-        m.renderFrame();
-        return testing_support::readFramebuffer(0, 800, 600);
-    }
-};
+using SplitScreenTest = ViewerTest;
 
 TEST_F(SplitScreenTest, LeftHalfIsTheCurrentPictureAndRightHalfTheComparisonsOutsideTheDividerAndNames)
 {

@@ -1,7 +1,8 @@
 // A fresh GLManager behind glManager for each test, with the helpers the
 // viewer tests share: key releases as GLFW delivers them, a marker that tells
 // whether the buffer set was rebuilt, the overlay's posted lines, a still
-// frame at t = 0, and where a point of the scene plane lands in the buffer.
+// frame at t = 0 or the window after one at any t, and where a point of the
+// scene plane lands in the buffer.
 #pragma once
 
 #include <cmath>
@@ -83,6 +84,16 @@ protected:
         m.animationTime = 0.0f;
         clearOverlay();
         m.renderFrame();
+    }
+
+    // The window after one frame with the animation stopped at t and no overlay lines.
+    testing_support::Image windowAt(float t)
+    {
+        m.animate = false;
+        m.animationTime = t;
+        clearOverlay();
+        m.renderFrame();
+        return testing_support::readFramebuffer(0, m.windowWidth, m.windowHeight);
     }
 
     GLManager m;

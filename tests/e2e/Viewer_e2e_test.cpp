@@ -268,31 +268,28 @@ TEST_F(RunningViewer, SplitMagnifierIntermediateViewAndTheirScreenshotShowWhatTh
 
     // The split: FXAA on the left, none on the right, outside the divider (columns 399 and 400) and the names.
     type("key 5 key x");
-    auto halves = [&](const Image& w) {
-        return magnifiedMismatches(w, fxaa, 0, 399, 0, aboveTheNames, 0, 0, 0, 1) == 0 &&
-               magnifiedMismatches(w, none, 401, 800, 0, aboveTheNames, 400, 400, 0, 1) == 0;
+    auto splitMismatches = [&](const Image& w) {
+        return magnifiedMismatches(w, fxaa, 0, 399, 0, aboveTheNames, 0, 0, 0, 1) +
+               magnifiedMismatches(w, none, 401, 800, 0, aboveTheNames, 400, 400, 0, 1);
     };
-    const Image split = captureWhen(halves);
-    EXPECT_EQ(magnifiedMismatches(split, fxaa, 0, 399, 0, aboveTheNames, 0, 0, 0, 1), 0);
-    EXPECT_EQ(magnifiedMismatches(split, none, 401, 800, 0, aboveTheNames, 400, 400, 0, 1), 0);
+    EXPECT_EQ(splitMismatches(captureWhen([&](const Image& w) { return splitMismatches(w) == 0; })), 0);
 
     // 4x without the split: 200 x 150 picture pixels around the focus at the window's centre.
     type("key x key z key z");
-    auto fourTimes = [&](const Image& w) {
-        return magnifiedMismatches(w, fxaa, 0, 800, 0, aboveTheNames, 0, 300, 225, 4) == 0;
+    auto magnifiedMismatchesAt4x = [&](const Image& w) {
+        return magnifiedMismatches(w, fxaa, 0, 800, 0, aboveTheNames, 0, 300, 225, 4);
     };
-    const Image magnified = captureWhen(fourTimes);
-    EXPECT_EQ(magnifiedMismatches(magnified, fxaa, 0, 800, 0, aboveTheNames, 0, 300, 225, 4), 0);
+    EXPECT_EQ(magnifiedMismatchesAt4x(captureWhen([&](const Image& w) { return magnifiedMismatchesAt4x(w) == 0; })),
+              0);
 
     // 4x with the split, the focus moved 8 pixels right: both halves the same 100 x 150 region.
     type("key x key Right");
-    auto sameSpot = [&](const Image& w) {
-        return magnifiedMismatches(w, fxaa, 0, 399, 0, aboveTheNames, 0, 358, 225, 4) == 0 &&
-               magnifiedMismatches(w, none, 401, 800, 0, aboveTheNames, 400, 358, 225, 4) == 0;
+    auto sameSpotMismatches = [&](const Image& w) {
+        return magnifiedMismatches(w, fxaa, 0, 399, 0, aboveTheNames, 0, 358, 225, 4) +
+               magnifiedMismatches(w, none, 401, 800, 0, aboveTheNames, 400, 358, 225, 4);
     };
-    const Image magnifiedSplit = captureWhen(sameSpot);
-    EXPECT_EQ(magnifiedMismatches(magnifiedSplit, fxaa, 0, 399, 0, aboveTheNames, 0, 358, 225, 4), 0);
-    EXPECT_EQ(magnifiedMismatches(magnifiedSplit, none, 401, 800, 0, aboveTheNames, 400, 358, 225, 4), 0);
+    const Image magnifiedSplit = captureWhen([&](const Image& w) { return sameSpotMismatches(w) == 0; });
+    EXPECT_EQ(sameSpotMismatches(magnifiedSplit), 0);
 
     // A screenshot holds the split magnified view as the window shows it.
     ASSERT_THAT(screenshots(), IsEmpty());

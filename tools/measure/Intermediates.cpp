@@ -78,7 +78,7 @@ std::vector<IntermediateImage> writeIntermediates(const std::vector<CapturedInte
         std::vector<int> channels;
         std::vector<double> largest;
         std::vector<std::string> texts = {
-            formatString("%s: %s, %dx%d", label.c_str(), kind.description, image.width, image.height),
+            formatString("%s: %s, %dx%d", label.c_str(), kind.description.c_str(), image.width, image.height),
             "black: 0"};
         for (int channel : kind.decoding->shownChannels()) {
             const ChannelDecoding& decoding = kind.decoding->channels[channel];
