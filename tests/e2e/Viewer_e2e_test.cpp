@@ -85,10 +85,11 @@ protected:
             setpgid(0, 0);
             if (chdir(runDirectory.c_str()) != 0 || !freopen("viewer-output.txt", "w", stdout))
                 _exit(126);
-            execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c",
-                   "echo \"DISPLAY=$DISPLAY XAUTHORITY=$XAUTHORITY\" > display.tmp && mv display.tmp display.txt && "
-                   "exec \"$0\"", JAGLENS_BINARY,
-                   (char*)nullptr);
+            const std::string start = "echo \"DISPLAY=$DISPLAY XAUTHORITY=$XAUTHORITY\" > display.tmp && "
+                                      "mv display.tmp display.txt && exec env " +
+                                      viewerEnvironment() + " \"$0\"";
+            execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", start.c_str(),
+                   JAGLENS_BINARY, (char*)nullptr);
             _exit(127);
         }
         setpgid(pid, pid);
@@ -103,6 +104,9 @@ protected:
         window = trimmed(x("xdotool search --sync --onlyvisible --name '^Jaglens$' | head -n 1", 60));
         ASSERT_FALSE(window.empty()) << "no window titled Jaglens appeared on display " << display;
     }
+
+    // Variables the viewer runs with, "NAME=value ...".
+    virtual std::string viewerEnvironment() const { return ""; }
 
     void TearDown() override
     {
@@ -310,6 +314,40 @@ TEST_F(RunningViewer, SplitMagnifierIntermediateViewAndTheirScreenshotShowWhatTh
     EXPECT_GT(lit, 200) << "no name in the strip";
 
     EXPECT_TRUE(viewerRunning()) << "the viewer ended during the test";
+}
+
+// A driver without timer queries. Mesa then offers OpenGL 3.2 only; the
+// version overrides keep what else the viewer needs. What the line says
+// there is CostLineTest's; this is the real viewer on such a driver.
+class RunningViewerWithoutTimerQueries : public RunningViewer {
+protected:
+    std::string viewerEnvironment() const override
+    {
+        return "MESA_EXTENSION_OVERRIDE=-GL_ARB_timer_query MESA_GL_VERSION_OVERRIDE=4.5COMPAT "
+               "MESA_GLSL_VERSION_OVERRIDE=450";
+    }
+};
+
+TEST_F(RunningViewerWithoutTimerQueries, TheCostLineSaysSoAndTheViewerRunsOn)
+{
+    type("key a key o");
+    const Image still = captureSteady();
+    ASSERT_EQ(still.width, 800);
+    type("key f key x");
+    // The line's strip, above the names: darkened, with text on it.
+    auto costLineText = [&](const Image& w) {
+        if (w.width != 800)
+            return 0;
+        int lit = 0;
+        for (int row = 550; row < 570; ++row)
+            for (int x = 0; x < 800; ++x)
+                lit += w.at(x, 599 - row)[0] > 200 && w.at(x, 599 - row)[2] > 200;
+        return w.at(795, 599 - 560)[2] < 140 ? lit : 0;
+    };
+    const Image shown = captureWhen([&](const Image& w) { return costLineText(w) > 300; });
+    EXPECT_GT(costLineText(shown), 300);
+    EXPECT_TRUE(viewerRunning()) << "the viewer ended without timer queries";
+    EXPECT_FALSE(fs::exists(runDirectory + "/error.log")) << testing_support::readWholeFile(runDirectory + "/error.log");
 }
 
 }  // namespace
