@@ -1,7 +1,8 @@
-// Where the six scenes sit in the 800 x 600 picture. A cell is the scene's
-// third of its row without the label strip above it and, in the bottom row,
-// the status line below it: text differs between configurations and is not
-// what the figures are about.
+// Where the six scenes sit in the 800 x 600 window picture, for whatever
+// looks at one scene at a time: jaglens-measure's figures, crops and chart,
+// and the tests. A cell is the scene's third of its row without the label
+// strip above it and, in the bottom row, the status line below it: text
+// differs between configurations and is not what the figures are about.
 #pragma once
 
 #include <string>

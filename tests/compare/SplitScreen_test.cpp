@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "compare/ViewerTestFixture.h"
+#include "scenes/SceneCells.h"
 #include "support/GLTestContext.h"
 
 using testing_support::Image;
@@ -49,7 +50,11 @@ TEST_F(SplitScreenTest, LeftHalfIsTheCurrentPictureAndRightHalfTheComparisonsOut
     toggleSplitScreen();
     const Image split = windowAt(37.0f);
 
-    ASSERT_GT(differingPixels(current, comparison, 0, 800, 0, 572), 1000) << "the two configurations look alike";
+    for (const SceneCell& cell : sceneCells)
+        ASSERT_GT(differingPixels(current, comparison, cell.x, cell.x + cell.width, 600 - cell.y - cell.height,
+                                  600 - cell.y),
+                  50)
+            << "the two configurations look alike in " << cell.name;
     const int divider = 400 - ViewComposer::dividerWidth / 2;
     EXPECT_EQ(differingPixels(split, current, 0, divider, 0, ViewComposer::namesTop), 0);
     EXPECT_EQ(differingPixels(split, comparison, 400 + ViewComposer::dividerWidth / 2, 800, 0, ViewComposer::namesTop),
