@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include "app/Activity.h"
 #include "controls/Controls.h"
 #include "text/MessageOverlay.h"
 
@@ -46,8 +47,9 @@ void GLManager::build()
     grassTexture = new GLRenderTexture("textures/grass.tga");
     fenceTexture = new GLRenderTexture("textures/fence.tga");
     // The transparency scene cuts the fence out of its quad by the texture's alpha.
-    RUNTIME_ASSERT(fenceTexture->format == GL_RGBA, "Image file \"textures/fence.tga\" has no alpha channel; the "
-                                                    "fence is cut out by its alpha, so it must be an RGBA image.");
+    RUNTIME_ASSERT(fenceTexture->format == GL_RGBA || fenceTexture->format == GL_RG,
+                   "Image file \"textures/fence.tga\" has no alpha channel; the fence is cut out by its alpha, so it "
+                   "must be an RGBA or a grey and alpha image.");
     RUNTIME_GL_ASSERT("Error loading textures");
 
     sineShader = new GLFragmentProgram("shaders/sine.glsl", "");
@@ -88,6 +90,7 @@ void GLManager::destroyBuffers()
 
 void GLManager::createBuffers()
 {
+    const ActivityScope rebuilding("building the buffer set");
     if (buffersCreated)
         destroyBuffers();
     bufferWidth = int(float(windowWidth) * scaleX);

@@ -436,10 +436,7 @@ TEST(RenderTexturePNG, savesTheTargetTopRowFirstAlsoForRowsNotAMultipleOfFourByt
     for (size_t i = 3; i < picture.rgba.size(); i += 4)
         picture.rgba[i] = 255;
     std::unique_ptr<GLRenderTexture> target(testing_support::newTargetFromImage(picture));
-    const int descriptor = open("saved.png", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(descriptor, 0);
-    ASSERT_TRUE(target->saveToPNG(descriptor, 3));
-    close(descriptor);
+    testing_support::writeWholeFile("saved.png", target->encodePNG(3));
     EXPECT_FALSE(target->bound);
 
     int width = 0, height = 0, components = 0;

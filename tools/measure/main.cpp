@@ -26,6 +26,7 @@
 #include "OutputPaths.h"
 #include "Report.h"
 #include "ReportPage.h"
+#include "app/Diagnostics.h"
 #include "app/OutputFile.h"
 #include "app/Timer.h"
 #include "app/stuff.h"
@@ -46,24 +47,6 @@ static GLFWwindow* openHiddenWindow()
     }
     checkDriverCapabilities(TimerQueries::used);
     return window;
-}
-
-// The viewer reports uniforms a shader lacks on standard output; the tool's
-// standard output carries only the table, so those go to standard error
-// until the table is printed.
-static int divertStandardOutput()
-{
-    std::fflush(stdout);
-    const int table = dup(STDOUT_FILENO);
-    RUNTIME_ASSERT(table >= 0 && dup2(STDERR_FILENO, STDOUT_FILENO) >= 0, "Could not divert standard output");
-    return table;
-}
-
-static void restoreStandardOutput(int table)
-{
-    std::fflush(stdout);
-    RUNTIME_ASSERT(dup2(table, STDOUT_FILENO) >= 0, "Could not restore standard output");
-    close(table);
 }
 
 static std::string localDate()
@@ -115,7 +98,8 @@ static void writeReport(const OutputPaths& paths, const ReferenceSequence& refer
 static int run(const Options& options, const OutputPaths& paths)
 {
     const auto start = std::chrono::steady_clock::now();
-    const int table = divertStandardOutput();
+    // Standard output carries only the table.
+    routeWarningsTo(stderr);
     RUNTIME_ASSERT(chdir(options.runDirectory.c_str()) == 0, "Cannot enter the run directory " << options.runDirectory);
     // Every output is checked before minutes go into measuring.
     prepareOutputs(paths);
@@ -143,7 +127,6 @@ static int run(const Options& options, const OutputPaths& paths)
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     writeReport(paths, reference, results, options, run);
-    restoreStandardOutput(table);
     std::cout << markdownReport(results, options, run) << std::flush;
     RUNTIME_ASSERT(std::cout.good(), "Could not write the table to standard output: " << std::strerror(errno));
     std::cerr << formatString("jaglens-measure: measured in %.1f s, wrote ", run.seconds) << paths.page << "\n";
