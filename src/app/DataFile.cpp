@@ -164,8 +164,7 @@ void DataFile::read(void* buffer, size_t bytes)
 
 std::vector<unsigned char> DataFile::readAll()
 {
-    std::vector<unsigned char> bytes;
-    std::string reason;
-    RUNTIME_ASSERT(readAll(bytes, reason), reason);
+    std::vector<unsigned char> bytes(static_cast<size_t>(size()));
+    read(bytes.data(), bytes.size());
     return bytes;
 }

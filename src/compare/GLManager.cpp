@@ -19,6 +19,13 @@ static void keepLargeBlocksOutOfTheHeap()
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
 
+// Why an image without four components can't be the fence.
+static const char* fenceAlphaProblem(const GLRenderTexture& fence)
+{
+    return fence.format == GL_RG ? "is a grey and alpha image, whose alpha the fixed-function alpha test does not see"
+                                 : "has no alpha channel";
+}
+
 GLManager::GLManager()
     : buffersCreated(false), windowWidth(800), windowHeight(600), sampleCount(1), maxSamples(0),
       bufferWidth(0), bufferHeight(0), sampleShading(0.0f), scaleX(1.0f), scaleY(1.0f), animationTime(0.0f),
@@ -47,9 +54,8 @@ void GLManager::build()
     grassTexture = new GLRenderTexture("textures/grass.tga");
     fenceTexture = new GLRenderTexture("textures/fence.tga");
     // The transparency scene cuts the fence out of its quad by the texture's alpha.
-    RUNTIME_ASSERT(fenceTexture->format == GL_RGBA || fenceTexture->format == GL_RG,
-                   "Image file \"textures/fence.tga\" has no alpha channel; the fence is cut out by its alpha, so it "
-                   "must be an RGBA or a grey and alpha image.");
+    RUNTIME_ASSERT(fenceTexture->format == GL_RGBA, "Image file \"textures/fence.tga\" " << fenceAlphaProblem(*fenceTexture)
+                                                    << "; the fence is cut out by its alpha, so it must be an RGBA image.");
     RUNTIME_GL_ASSERT("Error loading textures");
 
     sineShader = new GLFragmentProgram("shaders/sine.glsl", "");
