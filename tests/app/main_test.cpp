@@ -33,25 +33,10 @@ using testing_support::commandOutput;
 using viewer_process::runToTheEnd;
 using viewer_process::stageViewerDirectory;
 using viewer_process::startViewer;
+using viewer_process::findViewerWindow;
 using viewer_process::waitForExit;
 
 namespace {
-
-// The id of this viewer's window titled exactly "Jaglens", or "" once the viewer has ended or the
-// timeout passed. Other tests' viewers may have windows on the same display.
-std::string findViewerWindow(pid_t pid)
-{
-    const std::string search = "xdotool search --all --pid " + std::to_string(pid) + " --name '^Jaglens$' 2>/dev/null";
-    for (int attempt = 0; attempt < 300; ++attempt) {
-        const std::string found = commandOutput(search);
-        if (!found.empty())
-            return found.substr(0, found.find('\n'));
-        if (waitpid(pid, nullptr, WNOHANG) == pid)
-            return "";
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return "";
-}
 
 // Asks the window to close as a window manager would, with a WM_DELETE_WINDOW
 // message (destroying or killing it would end the viewer with an X error).

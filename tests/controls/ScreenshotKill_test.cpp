@@ -18,24 +18,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string viewerWindow(pid_t pid)
-{
-    const std::string search = "xdotool search --all --pid " + std::to_string(pid) + " --name '^Jaglens$' 2>/dev/null";
-    for (int attempt = 0; attempt < 300; ++attempt) {
-        const std::string found = testing_support::commandOutput(search);
-        if (!found.empty())
-            return found.substr(0, found.find('\n'));
-        if (waitpid(pid, nullptr, WNOHANG) == pid)
-            return "";
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return "";
-}
-
-}  // namespace
-
 TEST(ScreenshotKilled, leavesNoPartialCaptureWhenTheViewerIsKilledWhileItSaves)
 {
     int captures = 0, temporaries = 0;
@@ -43,7 +25,7 @@ TEST(ScreenshotKilled, leavesNoPartialCaptureWhenTheViewerIsKilledWhileItSaves)
         SCOPED_TRACE("run " + std::to_string(run));
         const std::string directory = viewer_process::stageViewerDirectory();
         const pid_t pid = viewer_process::startViewer(directory);
-        const std::string window = viewerWindow(pid);
+        const std::string window = viewer_process::findViewerWindow(pid);
         ASSERT_FALSE(window.empty()) << testing_support::readWholeFile(directory + "/stderr.txt");
         // Captures one after another; the kill lands a little later each run, somewhere in one of them.
         testing_support::commandOutput("xdotool windowfocus --sync " + window + " key t t t t t t");
