@@ -153,6 +153,15 @@ TEST_F(ViewKeysTest, KPostsTheViewHelpInAtMostSixLinesAndHStaysAsItWas)
     EXPECT_EQ(specified[0], "Controls: (press h to repeat this message)");
 }
 
+TEST(ViewKeyActivity, FailureReportsNameTheViewKeys)
+{
+    EXPECT_EQ(keyActivity(GLFW_KEY_X, 0), "handling key X");
+    EXPECT_EQ(keyActivity(GLFW_KEY_PERIOD, 0), "handling key .");
+    EXPECT_EQ(keyActivity(GLFW_KEY_COMMA, GLFW_MOD_SHIFT), "handling key Shift+,");
+    EXPECT_EQ(keyActivity(GLFW_KEY_LEFT, GLFW_MOD_SHIFT), "handling key Shift+Left");
+    EXPECT_EQ(keyActivity(GLFW_KEY_DOWN, 0), "handling key Down");
+}
+
 TEST_F(ViewKeysTest, AnUnknownMagnificationFailsARuntimeCheck)
 {
     m.views.magnification = 3;
