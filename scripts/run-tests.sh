@@ -8,6 +8,10 @@ if [ "${2:-}" = "--sanitize" ]; then
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
     export LSAN_OPTIONS=suppressions=$(realpath scripts/lsan.supp)
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    # Mesa writes new shader variants (the blits of the magnifier among them)
+    # to its disk cache from a thread of its own; LeakSanitizer's tracer
+    # crashes on that thread when it is still busy as the process ends.
+    export MESA_SHADER_CACHE_DISABLE=true
 fi
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 exec xvfb-run -a -s "-screen 0 1024x768x24" \

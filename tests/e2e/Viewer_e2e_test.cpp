@@ -176,11 +176,12 @@ protected:
         return previous;
     }
 
-    // Captures until `wanted` holds for the picture, for at most 20 s.
+    // Captures until `wanted` holds for the picture, for at most 60 s: a
+    // sanitizer build on a busy machine may draw a split frame in seconds.
     template <class Wanted>
     Image captureWhen(Wanted wanted)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         Image picture = capture();
         while (viewerRunning() && !wanted(picture) && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
