@@ -103,6 +103,21 @@ protected:
         // Only a mapped window takes the input focus: wait until it is visible.
         window = trimmed(x("xdotool search --sync --onlyvisible --name '^Jaglens$' | head -n 1", 60));
         ASSERT_FALSE(window.empty()) << "no window titled Jaglens appeared on display " << display;
+        // The window is mapped before the first frame is drawn, the longer the
+        // slower the driver compiles its shaders: until then it is black, and
+        // two black captures would pass for a still picture.
+        const auto firstFrameDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (viewerRunning() && !drawn(capture()) && std::chrono::steady_clock::now() < firstFrameDeadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(drawn(capture())) << "the viewer drew no frame";
+    }
+
+    static bool drawn(const Image& picture)
+    {
+        int lit = 0;
+        for (size_t i = 0; i < picture.rgba.size(); i += 4)
+            lit += picture.rgba[i] + picture.rgba[i + 1] + picture.rgba[i + 2] > 0;
+        return lit > 100000;
     }
 
     // Variables the viewer runs with, "NAME=value ...".
@@ -263,13 +278,16 @@ TEST_F(RunningViewer, KeysChangeTheWindowPictureAndTSavesAScreenshot)
 
 TEST_F(RunningViewer, SplitMagnifierIntermediateViewAndTheirScreenshotShowWhatTheyShould)
 {
+    // Every wait is for what the keys must show, so that a slow viewer (a
+    // sanitizer build compiling its shaders) only takes longer.
     type("key a key o"); // a still picture, without the message overlay
-    type("key 5");       // FXAA: the current configuration
-    const Image fxaa = captureSteady();
-    ASSERT_EQ(fxaa.width, 800);
-    type("key 1"); // no anti-aliasing: the comparison configuration until b is pressed
-    const Image none = captureUntil(fxaa, edgesChanged);
-    ASSERT_GT(sceneRowDifference(fxaa, none), 100);
+    // The top right corner is plain sky once the overlay's band is gone, and the animation stopped before it.
+    const Image none = captureWhen([](const Image& w) { return w.width == 800 && w.at(795, 589)[2] > 200; });
+    ASSERT_EQ(none.width, 800);
+    ASSERT_GT(none.at(795, 589)[2], 200) << "the overlay is still drawn";
+    type("key 5"); // FXAA: the current configuration; the comparison stays preset 1 until b is pressed
+    const Image fxaa = captureUntil(none, edgesChanged);
+    ASSERT_GT(sceneRowDifference(none, fxaa), 100);
 
     // The split: FXAA on the left, none on the right, outside the divider (columns 399 and 400) and the names.
     type("key 5 key x");
