@@ -30,8 +30,12 @@
 //   riser over beyond it) is the tip of a stroke. A run from a tip to a real
 //   corner is the side of a stroke that ends in another, and a run of
 //   STROKE_RUN pixels or more between two tips on one side is the side of a
-//   bar or a stem: both are left sharp, so axis-aligned text keeps its
-//   strokes. Shorter runs between two tips are dashes and are rounded.
+//   bar or a stem: both get STROKE_FACTOR of the ramps a line would get
+//   there: the stems of small text are about a pixel wide at a fractional
+//   position, so the reference spreads some of their ink over their sides,
+//   and half the ramps come closer to it than a sharp side or whole ramps
+//   (a thick glyph's real corners stay sharp). Shorter runs between two
+//   tips are dashes and are rounded fully.
 // - Staircases. A run one pixel long between risers on opposite sides is a
 //   step of a staircase near 45 degrees, where orthogonal runs say little.
 //   The staircase is walked MAX_DIAGONAL steps each way, one pixel along and
@@ -77,6 +81,7 @@
 #define STRIPE_WEIGHT 0.1
 #define SHORT_RUN 2
 #define STROKE_RUN 8
+#define STROKE_FACTOR 0.5  // of the ramps on the side of a stroke
 
 uniform sampler2D sourceH;
 uniform sampler2D sourceV;
@@ -262,8 +267,8 @@ vec3 runWeights(sampler2D levels, ivec2 p, vec4 own, ivec2 along, ivec2 across)
     // The side of a stroke (see Strokes above).
     if ((backTip && frontCorner) || (frontTip && backCorner) ||
         (backTip && frontTip && n >= STROKE_RUN && backHeight * frontHeight > 0.0)) {
-        backHeight = 0.0;
-        frontHeight = 0.0;
+        backHeight *= STROKE_FACTOR;
+        frontHeight *= STROKE_FACTOR;
     }
 
     float backArea = endArea(backHeight, float(back), float(n));
