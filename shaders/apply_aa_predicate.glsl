@@ -13,7 +13,8 @@
 // edges of one axis (a stem, a wire, a dot one pixel thin) are held to
 // THIN_CAP together, and all four to TOTAL_CAP, never below the largest
 // single weight: an edge of a solid shape keeps its full ramp, small text
-// and thin wires keep most of their ink, a dot fades instead of vanishing.
+// and thin wires keep most of their ink. An isolated dot, a feature thinner
+// than a pixel, takes up to 1/2 and fades instead of vanishing.
 // A pixel with no edge on any boundary is copied texel for texel, so flat
 // areas come through bit-exact.
 //
@@ -48,16 +49,20 @@ vec4 weightsOf(vec4 stored)
 }
 
 // Weights towards the bottom, top, left and right neighbour, held so that a
-// pixel between two edges of one axis (a feature one pixel thin) takes at
-// most THIN_CAP from that pair, and a pixel with edges on several sides at
-// most TOTAL_CAP in all; neither cap lowers the largest single weight.
+// pixel between two edges of one axis (a stem or a wire one pixel thin)
+// takes at most THIN_CAP from that pair, and a pixel with edges on several
+// sides at most TOTAL_CAP in all; no cap holds a sum below the largest single
+// weight. An isolated dot (edges on all four sides) is held to 1/2 in all.
 vec4 heldWeights(vec4 weight)
 {
+    float total = dot(weight, vec4(1.0));
+    if (all(greaterThan(weight, vec4(0.0))))
+        return weight * min(1.0, 0.5 / total);
+    float largest = max(max(weight.x, weight.y), max(weight.z, weight.w));
     vec2 pairs = vec2(weight.x + weight.y, weight.z + weight.w);
     vec2 pairCap = max(vec2(THIN_CAP), vec2(max(weight.x, weight.y), max(weight.z, weight.w)));
     weight *= min(vec2(1.0), pairCap / max(pairs, vec2(1e-6))).xxyy;
-    float largest = max(max(weight.x, weight.y), max(weight.z, weight.w));
-    float total = dot(weight, vec4(1.0));
+    total = dot(weight, vec4(1.0));
     return total > TOTAL_CAP ? weight * (max(TOTAL_CAP, largest) / total) : weight;
 }
 

@@ -6,8 +6,8 @@
 // the texel above and towards the right from the texel to the right, and
 // takes (1 - sum w) * pixel + sum w * neighbour, the weights of a pixel
 // between edges of one axis held to THIN_CAP together and all four to
-// TOTAL_CAP, never below the largest single weight. A pixel with no edge on
-// any boundary is copied texel for texel.
+// TOTAL_CAP, never below the largest single weight, an isolated dot to 1/2.
+// A pixel with no edge on any boundary is copied texel for texel.
 //
 // Inputs: predicate0 (unit 0, GL_NEAREST), the history entry the extend pass
 //         wrote this frame, in the fill pass's encoding: one level per
@@ -41,16 +41,20 @@ vec4 weightsOf(vec4 stored)
 }
 
 // Weights towards the bottom, top, left and right neighbour, held so that a
-// pixel between two edges of one axis (a feature one pixel thin) takes at
-// most THIN_CAP from that pair, and a pixel with edges on several sides at
-// most TOTAL_CAP in all; neither cap lowers the largest single weight.
+// pixel between two edges of one axis (a stem or a wire one pixel thin)
+// takes at most THIN_CAP from that pair, and a pixel with edges on several
+// sides at most TOTAL_CAP in all; no cap holds a sum below the largest single
+// weight. An isolated dot (edges on all four sides) is held to 1/2 in all.
 vec4 heldWeights(vec4 weight)
 {
+    float total = dot(weight, vec4(1.0));
+    if (all(greaterThan(weight, vec4(0.0))))
+        return weight * min(1.0, 0.5 / total);
+    float largest = max(max(weight.x, weight.y), max(weight.z, weight.w));
     vec2 pairs = vec2(weight.x + weight.y, weight.z + weight.w);
     vec2 pairCap = max(vec2(THIN_CAP), vec2(max(weight.x, weight.y), max(weight.z, weight.w)));
     weight *= min(vec2(1.0), pairCap / max(pairs, vec2(1e-6))).xxyy;
-    float largest = max(max(weight.x, weight.y), max(weight.z, weight.w));
-    float total = dot(weight, vec4(1.0));
+    total = dot(weight, vec4(1.0));
     return total > TOTAL_CAP ? weight * (max(TOTAL_CAP, largest) / total) : weight;
 }
 
