@@ -96,4 +96,31 @@ TEST(MeasureReport, pageRendersInChromiumWithEveryPictureAndNamesOneThatIsMissin
     EXPECT_EQ(pictureCheck(broken), "Missing pictures: intermediates/smaa-weights.png");
 }
 
+// A picture run's page: the same page, its columns the pictures.
+TEST(MeasureReport, pictureRunPageRendersInChromiumWithEveryPicture)
+{
+    testing_support::Image picture(48, 32);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            uint8_t* pixel = picture.at(x, y);
+            pixel[0] = pixel[1] = pixel[2] = 2 * y > x + 4 ? 230 : 20;
+            pixel[3] = 255;
+        }
+    std::string reason;
+    ASSERT_TRUE(picture.savePNG("stairs.png", 3, reason)) << reason;
+    ASSERT_TRUE(picture.savePNG("stairs_ref.png", 3, reason)) << reason;
+    const measure_test::ToolRun run = measure_test::runMeasure(
+        "--run-dir '" + testing_support::workingDirectory() +
+        "' --timing-frames 2 --out report --image stairs.png --reference stairs_ref.png --image stairs_ref.png");
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const std::string dom = browse(fs::absolute("report/index.html").string(), "--dump-dom");
+    // The chart, the contact sheet and five intermediate images of each picture.
+    EXPECT_EQ(pictureCheck(dom), "All 12 pictures loaded.");
+    for (const char* text : {"<td>stairs</td>", "<td>stairs_ref</td>", "<td>tpxaa</td>", "<td>stairs.png</td>",
+                             "src=\"intermediates/stairs_ref-smaa-weights.png\"", "Edge MAE per picture",
+                             "Changed pixels per picture"})
+        EXPECT_THAT(dom, HasSubstr(text));
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 #include "tools/MeasureRun.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -39,6 +41,61 @@ ToolRun runQuickMeasurement(const std::string& configurations, const std::string
     return runMeasure("--run-dir '" + testing_support::workingDirectory() + "' --configs " + configurations +
                           " --frames 3 --timing-frames 3 " + moreArguments,
                       wrapper);
+}
+
+std::vector<std::string> splitFields(const std::string& line, char separator)
+{
+    std::vector<std::string> fields;
+    std::string field;
+    bool quoted = false;
+    for (char c : line) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == separator && !quoted) {
+            fields.push_back(field);
+            field.clear();
+        } else
+            field += c;
+    }
+    fields.push_back(field);
+    return fields;
+}
+
+Figures parseCsv(const std::string& text)
+{
+    Figures figures;
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line);
+    const std::vector<std::string> header = splitFields(line, ',');
+    while (std::getline(lines, line)) {
+        const std::vector<std::string> fields = splitFields(line, ',');
+        EXPECT_EQ(fields.size(), header.size()) << line;
+        if (fields.size() != header.size())
+            continue;
+        for (size_t i = 2; i < header.size(); ++i)
+            figures[fields[0] + "/" + fields[1]][header[i]] = fields[i];
+    }
+    return figures;
+}
+
+double figure(const Figures& figures, const std::string& key, const std::string& column)
+{
+    const auto row = figures.find(key);
+    EXPECT_NE(row, figures.end()) << "no row " << key;
+    if (row == figures.end())
+        return NAN;
+    const auto value = row->second.find(column);
+    EXPECT_NE(value, row->second.end()) << "no column " << column << " in " << key;
+    return value == row->second.end() ? NAN : std::strtod(value->second.c_str(), nullptr);
+}
+
+std::vector<std::string> filesIn(const std::string& directory)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    return names;
 }
 
 }  // namespace measure_test

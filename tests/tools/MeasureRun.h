@@ -1,8 +1,10 @@
 // jaglens-measure started as a user starts it, from the test's working
-// directory, with its standard output and error kept.
+// directory, with its standard output and error kept; and its CSV read back.
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace measure_test {
 
@@ -23,5 +25,17 @@ ToolRun runMeasure(const std::string& arguments, const std::string& wrapper = ""
 // staged data as run directory.
 ToolRun runQuickMeasurement(const std::string& configurations, const std::string& moreArguments,
                             const std::string& wrapper = "");
+
+// The fields of a line; a separator inside double quotes belongs to the field.
+std::vector<std::string> splitFields(const std::string& line, char separator);
+
+// Figures keyed by "configuration/scene", then by column name.
+using Figures = std::map<std::string, std::map<std::string, std::string>>;
+Figures parseCsv(const std::string& text);
+// The figure as a number; NaN, and a test failure, when there is no such row or column.
+double figure(const Figures& figures, const std::string& key, const std::string& column);
+
+// The names of the entries of a directory.
+std::vector<std::string> filesIn(const std::string& directory);
 
 }  // namespace measure_test

@@ -17,8 +17,13 @@
 #include "support/GLTestContext.h"
 #include "tools/MeasureRun.h"
 
+using measure_test::figure;
+using measure_test::Figures;
+using measure_test::filesIn;
+using measure_test::parseCsv;
 using measure_test::runMeasure;
 using measure_test::runQuickMeasurement;
+using measure_test::splitFields;
 using measure_test::ToolRun;
 using testing::HasSubstr;
 using testing::Not;
@@ -34,33 +39,12 @@ ToolRun runSmallMeasurement()
     return runQuickMeasurement("p1-none,p8-best,smaa,tpxaa,reference", "--out report");
 }
 
-std::vector<std::string> splitFields(const std::string& line, char separator)
-{
-    std::vector<std::string> fields;
-    std::string field;
-    bool quoted = false;
-    for (char c : line) {
-        if (c == '"')
-            quoted = !quoted;
-        else if (c == separator && !quoted) {
-            fields.push_back(field);
-            field.clear();
-        } else
-            field += c;
-    }
-    fields.push_back(field);
-    return fields;
-}
-
 std::string trim(const std::string& text)
 {
     const size_t first = text.find_first_not_of(' ');
     const size_t last = text.find_last_not_of(' ');
     return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
 }
-
-// Figures keyed by "configuration/scene"; the summary table's rows are scene "all".
-using Figures = std::map<std::string, std::map<std::string, std::string>>;
 
 const std::vector<std::string> errorColumns = {"mae", "psnr_db", "edge_mae", "edge_psnr_db", "flicker"};
 const std::vector<std::string> costColumns = {"draw_ms", "post_ms", "frame_ms"};
@@ -95,49 +79,12 @@ Figures parseTable(const std::string& markdown)
     return figures;
 }
 
-Figures parseCsv(const std::string& text)
-{
-    Figures figures;
-    std::istringstream lines(text);
-    std::string line;
-    std::getline(lines, line);
-    const std::vector<std::string> header = splitFields(line, ',');
-    while (std::getline(lines, line)) {
-        const std::vector<std::string> fields = splitFields(line, ',');
-        EXPECT_EQ(fields.size(), header.size()) << line;
-        if (fields.size() != header.size())
-            continue;
-        for (size_t i = 2; i < header.size(); ++i)
-            figures[fields[0] + "/" + fields[1]][header[i]] = fields[i];
-    }
-    return figures;
-}
-
-double figure(const Figures& figures, const std::string& key, const std::string& column)
-{
-    const auto row = figures.find(key);
-    EXPECT_NE(row, figures.end()) << "no row " << key;
-    if (row == figures.end())
-        return NAN;
-    const auto value = row->second.find(column);
-    EXPECT_NE(value, row->second.end()) << "no column " << column << " in " << key;
-    return value == row->second.end() ? NAN : std::strtod(value->second.c_str(), nullptr);
-}
-
 testing_support::Image loadImage(const std::string& path)
 {
     testing_support::Image image;
     std::string reason;
     EXPECT_TRUE(image.load(path, reason)) << path << ": " << reason;
     return image;
-}
-
-std::vector<std::string> filesIn(const std::string& directory)
-{
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    return names;
 }
 
 const std::vector<std::string> scenes = {"transparency", "geometry2d", "subpixel", "geometry3d", "texture", "shader"};

@@ -12,6 +12,7 @@
 #include "app/OutputFile.h"
 #include "app/Timer.h"
 #include "app/stuff.h"
+#include "TextStamps.h"
 #include "gl/RGBAImage.h"
 
 namespace fs = std::filesystem;
@@ -36,7 +37,7 @@ struct PointStyle {
 };
 
 // gnuplot point types: 7 circle, 5 square, 13 diamond, 9 triangle, 11 inverted triangle.
-int samplingPointType(const ConfigurationResult& result)
+int samplingPointType(const ChartEntry& result)
 {
     const bool supersampled = result.scale > 1.0f, multisampled = result.sampleCount > 1;
     if (supersampled)
@@ -46,7 +47,7 @@ int samplingPointType(const ConfigurationResult& result)
     return 7;
 }
 
-PointStyle pointStyle(const ConfigurationResult& result)
+PointStyle pointStyle(const ChartEntry& result)
 {
     return {modeColours[result.mode], samplingPointType(result)};
 }
@@ -72,36 +73,38 @@ void placePanel(std::ostream& script, int left, int top, int width, int height, 
                            double(height) / chartHeight);
 }
 
-// Edge error (data column `errorColumn`) against cost (column 2: post, 3: frame) for every configuration.
-void plotPanel(std::ostream& script, const std::vector<ConfigurationResult>& results, const std::string& title,
-               int costColumn, int errorColumn)
+// The panel's figure (data column `valueColumn`) against cost (column
+// `costColumn`) for every configuration.
+void plotPanel(std::ostream& script, const ChartFigures& figures, const std::string& title, bool frame,
+               int costColumn, int valueColumn, const std::string& figure)
 {
     script << "set title " << quoted(title) << "\n"
-           << "set xlabel " << quoted(costColumn == 2 ? "post-process ms" : "frame ms") << "\n"
+           << "set xlabel " << quoted(frame ? "frame ms" : "post-process ms") << "\n"
+           << "set ylabel " << quoted(figure + " (levels)") << "\n"
            << "plot ";
-    for (size_t i = 0; i < results.size(); ++i) {
-        const PointStyle style = pointStyle(results[i]);
+    for (size_t i = 0; i < figures.entries.size(); ++i) {
+        const PointStyle style = pointStyle(figures.entries[i]);
         script << (i ? ", \\\n     " : "")
                << formatString("$figures every ::%zu::%zu using %d:%d with points pt %d ps 1.6 lc rgb '%s' notitle",
-                               i, i, costColumn, errorColumn, style.pointType, style.colour);
+                               i, i, costColumn, valueColumn, style.pointType, style.colour);
     }
     script << "\n";
 }
 
 // The key over the whole width: one entry per symbol, naming the
 // configurations that share it, and what colours and symbols stand for.
-void writeKey(std::ostream& script, const std::vector<ConfigurationResult>& results, int chartHeight)
+void writeKey(std::ostream& script, const std::vector<ChartEntry>& entries, int chartHeight)
 {
     std::vector<PointStyle> styles;
     std::vector<std::string> names;
-    for (const ConfigurationResult& result : results) {
-        const PointStyle style = pointStyle(result);
-        const size_t entry = size_t(std::find(styles.begin(), styles.end(), style) - styles.begin());
-        if (entry == styles.size()) {
+    for (const ChartEntry& entry : entries) {
+        const PointStyle style = pointStyle(entry);
+        const size_t index = size_t(std::find(styles.begin(), styles.end(), style) - styles.begin());
+        if (index == styles.size()) {
             styles.push_back(style);
-            names.push_back(result.name);
+            names.push_back(entry.name);
         } else {
-            names[entry] += ", " + result.name;
+            names[index] += ", " + entry.name;
         }
     }
     script << "# The key\n";
@@ -117,60 +120,69 @@ void writeKey(std::ostream& script, const std::vector<ConfigurationResult>& resu
         script << (i ? ", \\\n     " : "")
                << formatString("NaN with points pt %d ps 1.6 lc rgb '%s' title %s", styles[i].pointType,
                                styles[i].colour, quoted(names[i]).c_str());
-    script << "\nunset key\nunset label\nset border\nset tics\nset grid\nset xrange [0:*]\nset yrange [0:*]\n"
-              "set ylabel 'edge MAE (levels)'\n\n";
+    script << "\nunset key\nunset label\nset border\nset tics\nset grid\nset xrange [0:*]\nset yrange [0:*]\n\n";
 }
 
-std::string chartScript(const std::string& chartFile, const std::vector<ConfigurationResult>& results,
-                        const Options& options, const RunInfo& run)
+// Data columns of a panel's point: post ms, frame ms, figure.
+int postColumn(size_t panel) { return 2 + 3 * int(panel); }
+
+std::string chartScript(const std::string& chartFile, const ChartFigures& figures, const RunInfo& run)
 {
-    const int cellRows = (int(options.scenes.size()) + cellsPerRow - 1) / cellsPerRow;
+    // With frame cost every cell has a pair of panels, post-process and frame;
+    // without, a single one, twice as many to a row.
+    const int costs = figures.frameCost ? 2 : 1;
+    const int cellsInRow = cellsPerRow * (3 - costs);
+    const int cells = int(figures.panels.size()) - 1;
+    const int cellRows = (cells + cellsInRow - 1) / cellsInRow;
     const int chartHeight = titleHeight + keyHeight + pooledHeight + cellRows * cellHeight;
     std::ostringstream script;
-    script << "# Edge error against cost, from the figures of one jaglens-measure run.\n"
+    script << "# " << figures.title << ", from the figures of one jaglens-measure run.\n"
               "# Redraw with: gnuplot chart.gp (in this directory).\n"
            << formatString("set terminal pngcairo size %d,%d font 'DejaVu Sans,10' noenhanced\n", chartWidth,
                            chartHeight)
            << "set output " << quoted(chartFile) << "\n\n"
-           << "# configuration, post ms, frame ms, edge MAE of all cells pooled, then of each cell:";
-    for (int scene : options.scenes)
-        script << " " << sceneCells[scene].name;
+           << "# configuration, then post ms, frame ms and the figure of each panel:";
+    for (const ChartPanel& panel : figures.panels)
+        script << " " << quoted(panel.subject) << " (" << panel.figure << ")";
     script << "\n$figures << EOD\n";
-    for (const ConfigurationResult& result : results) {
-        script << result.name << formatString(" %.4f %.4f %.4f", result.cost.postMilliseconds,
-                                              result.cost.frameMilliseconds, result.all.edgeError.meanAbsolute());
-        for (int scene : options.scenes)
-            script << formatString(" %.4f", result.cells[size_t(scene)].edgeError.meanAbsolute());
+    for (const ChartEntry& entry : figures.entries) {
+        script << entry.name;
+        for (const ChartPoint& point : entry.points)
+            script << formatString(" %.4f %.4f %.4f", point.postMilliseconds, point.frameMilliseconds, point.value);
         script << "\n";
     }
     script << "EOD\n\n"
            << "set multiplot title "
-           << quoted("Edge error against cost: lower left is better and cheaper (jaglens-measure " + run.version +
-                     ", " + run.renderer + ", " + run.date + ")")
-           << "\nset grid\nset xrange [0:*]\nset yrange [0:*]\nset ylabel 'edge MAE (levels)'\n"
+           << quoted(figures.title + ": lower left is better and cheaper (jaglens-measure " + run.version + ", " +
+                     run.renderer + ", " + run.date + ")")
+           << "\nset grid\nset xrange [0:*]\nset yrange [0:*]\n"
               "set lmargin 10\nset rmargin 3\n"
               // Room above and right of the largest values, so that no point sits on the border.
               "set offsets 0, graph 0.06, graph 0.06, 0\n\n";
 
-    writeKey(script, results, chartHeight);
+    writeKey(script, figures.entries, chartHeight);
 
-    script << "# All measured cells pooled\n";
-    for (int cost = 0; cost < 2; ++cost) {
-        placePanel(script, cost * chartWidth / 2, titleHeight + keyHeight, chartWidth / 2, pooledHeight, chartHeight);
-        plotPanel(script, results, cost == 0 ? "All cells: edge MAE against post-process cost"
-                                                    : "All cells: edge MAE against whole-frame cost",
-                  2 + cost, 4);
+    const ChartPanel& pooled = figures.panels.front();
+    script << "# " << pooled.subject << "\n";
+    for (int cost = 0; cost < costs; ++cost) {
+        placePanel(script, cost * chartWidth / costs, titleHeight + keyHeight, chartWidth / costs, pooledHeight,
+                   chartHeight);
+        plotPanel(script, figures,
+                  pooled.subject + ": " + pooled.figure +
+                      (cost == 0 ? " against post-process cost" : " against whole-frame cost"),
+                  cost == 1, postColumn(0) + cost, postColumn(0) + 2, pooled.figure);
     }
     script << "\n# Each cell\n";
     const int panelWidth = chartWidth / (2 * cellsPerRow);
-    for (size_t column = 0; column < options.scenes.size(); ++column) {
-        const int top = titleHeight + keyHeight + pooledHeight + int(column) / cellsPerRow * cellHeight;
-        for (int cost = 0; cost < 2; ++cost) {
-            const int left = (int(column) % cellsPerRow * 2 + cost) * panelWidth;
+    for (int cell = 0; cell < cells; ++cell) {
+        const ChartPanel& panel = figures.panels[size_t(cell) + 1];
+        const int top = titleHeight + keyHeight + pooledHeight + cell / cellsInRow * cellHeight;
+        for (int cost = 0; cost < costs; ++cost) {
+            const int left = (cell % cellsInRow * costs + cost) * panelWidth;
             placePanel(script, left, top, panelWidth, cellHeight, chartHeight);
-            plotPanel(script, results,
-                      std::string(sceneCells[options.scenes[column]].name) + (cost == 0 ? ": post-process" : ": frame"),
-                      2 + cost, 5 + int(column));
+            plotPanel(script, figures, shortenedText(panel.subject) + (cost == 0 ? ": post-process" : ": frame"),
+                      cost == 1, postColumn(size_t(cell) + 1) + cost, postColumn(size_t(cell) + 1) + 2,
+                      panel.figure);
         }
     }
     script << "unset multiplot\n";
@@ -190,13 +202,34 @@ void checkChartTool()
     RUNTIME_ASSERT(false, "gnuplot, which draws the chart, is not on PATH: install it (Debian: gnuplot-nox)");
 }
 
-void writeChart(const std::string& chartPath, const std::string& scriptPath,
-                const std::vector<ConfigurationResult>& results, const Options& options, const RunInfo& run)
+ChartFigures sceneChartFigures(const std::vector<ConfigurationResult>& results, const Options& options)
+{
+    ChartFigures figures;
+    figures.title = "Edge error against cost";
+    figures.panels.push_back({"All cells", "edge MAE"});
+    for (int scene : options.scenes)
+        figures.panels.push_back({sceneCells[scene].name, "edge MAE"});
+    for (const ConfigurationResult& result : results) {
+        ChartEntry entry{result.name, result.mode, result.scale, result.sampleCount, result.sampleShading, {}};
+        auto point = [&](const CellFigures& cell) {
+            return ChartPoint{result.cost.postMilliseconds, result.cost.frameMilliseconds,
+                              cell.edgeError.meanAbsolute()};
+        };
+        entry.points.push_back(point(result.all));
+        for (int scene : options.scenes)
+            entry.points.push_back(point(result.cells[size_t(scene)]));
+        figures.entries.push_back(std::move(entry));
+    }
+    return figures;
+}
+
+void writeChart(const std::string& chartPath, const std::string& scriptPath, const ChartFigures& figures,
+                const RunInfo& run)
 {
     const fs::path directory = fs::path(scriptPath).parent_path();
     RUNTIME_ASSERT(fs::path(chartPath).parent_path() == directory, "The chart and its script belong together");
     std::string reason;
-    const std::string script = chartScript(fs::path(chartPath).filename().string(), results, options, run);
+    const std::string script = chartScript(fs::path(chartPath).filename().string(), figures, run);
     RUNTIME_ASSERT(writeOutputFile(scriptPath, script, reason), "Could not write " << scriptPath << ": " << reason);
 
     std::fflush(stdout);

@@ -35,6 +35,20 @@ const Configuration* findConfiguration(const std::string& name)
     return nullptr;
 }
 
+bool isModeConfiguration(const Configuration& configuration)
+{
+    return configuration.preset == 1 && configuration.mode != keepPresetMode;
+}
+
+std::vector<const Configuration*> modeConfigurations()
+{
+    std::vector<const Configuration*> modes;
+    for (const Configuration& configuration : configurations)
+        if (isModeConfiguration(configuration))
+            modes.push_back(&configuration);
+    return modes;
+}
+
 void applyConfiguration(const Configuration& configuration, GLManager& manager)
 {
     if (configuration.preset == 0) {

@@ -27,6 +27,11 @@ const Configuration& referenceConfiguration();
 // The configuration of that name; null when there is none.
 const Configuration* findConfiguration(const std::string& name);
 
+// The five post-process modes at the start-up settings (none ... tpxaa), in
+// table order: the configurations that apply to a picture run.
+std::vector<const Configuration*> modeConfigurations();
+bool isModeConfiguration(const Configuration& configuration);
+
 // Rebuilds glManager's buffer set for the configuration.
 void applyConfiguration(const Configuration& configuration, GLManager& manager);
 // What the configuration came to on this driver, in the status line's terms:

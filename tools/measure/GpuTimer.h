@@ -20,5 +20,9 @@ public:
     GLuint query;
 };
 
+// Untimed frames before the timed ones, so that no shader is still being
+// compiled by the driver when the clock runs.
+const int untimedFrames = 3;
+
 // Median of the values; the mean of the middle two for an even count.
 double median(std::vector<double> values);

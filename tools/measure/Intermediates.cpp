@@ -107,15 +107,16 @@ std::vector<CapturedIntermediate> captureIntermediates(const AAManager& manager)
 }
 
 std::vector<IntermediateImage> writeIntermediates(const std::vector<CapturedIntermediate>& captured,
-                                                  const std::string& configuration, const std::string& directory)
+                                                  const std::string& stem, const std::string& label,
+                                                  const std::string& directory)
 {
     std::vector<IntermediateImage> written;
     for (const CapturedIntermediate& capture : captured) {
         const IntermediateKind& kind = kinds[capture.kind];
         const RGBAImage& image = capture.image;
         IntermediateImage info;
-        info.file = directory + "/" + configuration + "-" + kind.name + ".png";
-        info.configuration = configuration;
+        info.file = directory + "/" + stem + "-" + kind.name + ".png";
+        info.configuration = label;
         info.name = kind.name;
         info.description = kind.description;
         info.width = image.width;
@@ -125,7 +126,7 @@ std::vector<IntermediateImage> writeIntermediates(const std::vector<CapturedInte
         std::vector<int> channels;
         std::vector<double> largest;
         std::vector<std::string> texts = {
-            formatString("%s: %s, %dx%d", configuration.c_str(), kind.description, image.width, image.height),
+            formatString("%s: %s, %dx%d", label.c_str(), kind.description, image.width, image.height),
             "black: 0"};
         for (int channel = 0; channel < 4; ++channel) {
             if (!kind.channels[channel])
@@ -148,13 +149,19 @@ std::vector<IntermediateImage> writeIntermediates(const std::vector<CapturedInte
         const int columns = std::min(2, panels);
         const int rows = (panels + 1) / 2;
         const int legendHeight = 2 * stampHeight;
-        const int sheetWidth = std::max(columns * image.width + (columns + 1) * panelGap, titleStamp.width + panelGap);
+        // A column is as wide as its panels, or as their titles and ramps where
+        // the image is narrower than those.
+        int columnWidth = image.width;
+        for (int panel = 0; panel < panels; ++panel)
+            columnWidth = std::max({columnWidth, stamps[size_t(2 + 2 * panel)].width,
+                                    zeroStamp.width + panelGap + rampWidth + 2 + stamps[size_t(3 + 2 * panel)].width});
+        const int sheetWidth = std::max(columns * columnWidth + (columns + 1) * panelGap, titleStamp.width + panelGap);
         const int sheetHeight = stampHeight + rows * (legendHeight + image.height + panelGap) + panelGap;
         RGBAImage sheet = filledImage(sheetWidth, sheetHeight, sheetColour);
         pasteFromTop(sheet, titleStamp, panelGap, panelGap / 2);
         const RGBAImage bar = rampBar();
         for (int panel = 0; panel < panels; ++panel) {
-            const int left = panelGap + (panel % 2) * (image.width + panelGap);
+            const int left = panelGap + (panel % 2) * (columnWidth + panelGap);
             const int top = stampHeight + panelGap + (panel / 2) * (legendHeight + image.height + panelGap);
             pasteFromTop(sheet, stamps[size_t(2 + 2 * panel)], left, top);
             // The ramp: "black: 0", the bar up to the largest value, that value.
@@ -173,4 +180,10 @@ std::vector<IntermediateImage> writeIntermediates(const std::vector<CapturedInte
         written.push_back(info);
     }
     return written;
+}
+
+std::vector<IntermediateImage> writeIntermediates(const std::vector<CapturedIntermediate>& captured,
+                                                  const std::string& configuration, const std::string& directory)
+{
+    return writeIntermediates(captured, configuration, configuration, directory);
 }

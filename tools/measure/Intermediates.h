@@ -28,15 +28,20 @@ struct ChannelPanel {
 
 struct IntermediateImage {
     std::string file;  // absolute path of the PNG
-    std::string configuration;
+    std::string configuration;  // the label it was written with
     std::string name;  // "edges", "weights", "predicate", "history"
     std::string description;  // what the image is, in a few words
     int width = 0, height = 0;
     std::vector<ChannelPanel> panels;
 };
 
-// Writes <directory>/<configuration>-<name>.png for every captured image;
-// a file that can't be written fails a runtime check.
+// Writes <directory>/<stem>-<name>.png for every captured image, titled
+// with `label` (the configuration, and the picture in a picture run); a
+// file that can't be written fails a runtime check.
+std::vector<IntermediateImage> writeIntermediates(const std::vector<CapturedIntermediate>& captured,
+                                                  const std::string& stem, const std::string& label,
+                                                  const std::string& directory);
+// The same for a configuration of a scene run: stem and label are its name.
 std::vector<IntermediateImage> writeIntermediates(const std::vector<CapturedIntermediate>& captured,
                                                   const std::string& configuration, const std::string& directory);
 

@@ -12,9 +12,6 @@
 // TPXAA's history starts cleared after a rebuild; these frames give it the
 // history a running viewer would have at the measured time.
 static const int warmUpFrames = 2;
-// Untimed frames before the timed ones, so that no shader is still being
-// compiled by the driver when the clock runs.
-static const int untimedFrames = 3;
 
 static double secondsSince(std::chrono::steady_clock::time_point start)
 {

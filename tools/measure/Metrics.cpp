@@ -37,6 +37,13 @@ void CellFigures::add(const CellFigures& other)
     edgePixels += other.edgePixels;
 }
 
+void ChangeFigures::add(const ChangeFigures& other)
+{
+    change.add(other.change);
+    changedPixels += other.changedPixels;
+    flatPixelsMoved += other.flatPixelsMoved;
+}
+
 std::vector<uint8_t> edgeMask(const RGBAImage& reference, const SceneCell& cell)
 {
     std::vector<uint8_t> edges(size_t(cell.width) * size_t(cell.height), 0);
@@ -80,6 +87,27 @@ void addError(CellFigures& figures, const RGBAImage& picture, const RGBAImage& r
             ++figures.pixels;
             if (edge)
                 ++figures.edgePixels;
+        }
+    }
+}
+
+void addChange(ChangeFigures& figures, const RGBAImage& output, const RGBAImage& input,
+               const std::vector<uint8_t>* edges)
+{
+    for (int y = 0; y < input.height; ++y) {
+        for (int x = 0; x < input.width; ++x) {
+            const uint8_t* o = output.at(x, y);
+            const uint8_t* i = input.at(x, y);
+            bool changed = false;
+            for (int c = 0; c < 3; ++c) {
+                figures.change.add(int(o[c]) - int(i[c]));
+                changed = changed || o[c] != i[c];
+            }
+            if (!changed)
+                continue;
+            ++figures.changedPixels;
+            if (edges && !(*edges)[size_t(y) * size_t(input.width) + size_t(x)])
+                ++figures.flatPixelsMoved;
         }
     }
 }

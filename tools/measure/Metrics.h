@@ -38,11 +38,27 @@ struct CellFigures {
     void add(const CellFigures& other);
 };
 
+// How much a post-process mode changed the picture it was given, over the
+// RGB values of every pixel: for pictures measured with or without a reference.
+struct ChangeFigures {
+    ErrorSums change;               // output minus input
+    long long changedPixels = 0;    // pixels with some RGB value changed
+    long long flatPixelsMoved = 0;  // of those, the ones that are not edge pixels of the reference
+
+    void add(const ChangeFigures& other);
+};
+
 // One flag per pixel of the cell, row by row: 1 for an edge pixel.
 std::vector<uint8_t> edgeMask(const RGBAImage& reference, const SceneCell& cell);
 
 void addError(CellFigures& figures, const RGBAImage& picture, const RGBAImage& reference, const SceneCell& cell,
               const std::vector<uint8_t>& edges);
+
+// Compares output and input over the whole picture. `edges` is the
+// reference's edge mask of the whole picture, or null without a reference
+// (then no pixel counts as flat).
+void addChange(ChangeFigures& figures, const RGBAImage& output, const RGBAImage& input,
+               const std::vector<uint8_t>* edges);
 
 void addFlicker(CellFigures& figures, const RGBAImage& previous, const RGBAImage& current,
                 const RGBAImage& previousReference, const RGBAImage& currentReference, const SceneCell& cell);

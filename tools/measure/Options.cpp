@@ -147,11 +147,76 @@ const std::vector<ValueOption>& valueOptions()
     return table;
 }
 
+// A value that is missing or is the next option: "--csv --sheet x" means a
+// forgotten value, not a file named "--sheet".
+bool looksLikeOption(const std::string& value) { return value.rfind("--", 0) == 0; }
+
+// --image and --reference in the order given: each --reference belongs to
+// the --image before it.
+bool takePictures(const cxxopts::ParseResult& result, Options& options, std::string& error)
+{
+    for (const cxxopts::KeyValue& argument : result.arguments()) {
+        const bool picture = argument.key() == "image";
+        if (!picture && argument.key() != "reference")
+            continue;
+        const std::string flag = "--" + argument.key();
+        if (looksLikeOption(argument.value())) {
+            error = flag + " needs a value";
+            return false;
+        }
+        if (argument.value().empty()) {
+            error = "bad value \"\" for " + flag + ": an empty path names no file";
+            return false;
+        }
+        if (picture) {
+            options.pictures.push_back({argument.value(), ""});
+            continue;
+        }
+        if (options.pictures.empty()) {
+            error = "--reference " + argument.value() + " belongs to no picture: give it after its --image";
+            return false;
+        }
+        PictureArgument& last = options.pictures.back();
+        if (!last.reference.empty()) {
+            error = "--image " + last.picture + " has two references, " + last.reference + " and " +
+                    argument.value();
+            return false;
+        }
+        last.reference = argument.value();
+    }
+    return true;
+}
+
+// A picture run measures whole pictures through the post-process modes
+// alone: what selects scenes, animation times or presets does not apply.
+bool checkPictureRun(const cxxopts::ParseResult& result, Options& options, std::string& error)
+{
+    for (const char* option : {"scenes", "time", "frames"})
+        if (result.count(option)) {
+            error = std::string("--") + option + " does not apply to pictures (--image): they are measured whole, "
+                                                 "as one still frame";
+            return false;
+        }
+    if (!result.count("configs")) {
+        options.configurations = modeConfigurations();
+        return true;
+    }
+    for (const Configuration* configuration : options.configurations)
+        if (!isModeConfiguration(*configuration)) {
+            error = std::string("--configs with --image takes only the post-process modes none, fxaa, smaa, pxaa "
+                                "and tpxaa, not \"") +
+                    configuration->name + "\"";
+            return false;
+        }
+    return true;
+}
+
 cxxopts::Options commandLine()
 {
     cxxopts::Options line("jaglens-measure",
                           "Renders the viewer's scenes in every configuration, measures cost, error against a\n"
-                          "supersampled reference and flicker, prints a Markdown table and writes a report.\n");
+                          "supersampled reference and flicker, prints a Markdown table and writes a report.\n"
+                          "With --image, measures the given pictures through the post-process modes instead.\n");
     line.custom_help("[options]");
     line.set_width(100);
     // Unknown options come back in unmatched(), to be reported by their full name.
@@ -161,6 +226,11 @@ cxxopts::Options commandLine()
     adder("version", "the version of the tool");
     for (const ValueOption& option : valueOptions())
         adder(option.name, option.help, cxxopts::value<std::string>(), option.valueName);
+    adder("image", "measure this picture (PNG or TGA) instead of the scenes, through the five post-process modes "
+                   "at its own size; repeatable",
+          cxxopts::value<std::string>(), "PICTURE");
+    adder("reference", "the reference of the --image before it, of the same size (e.g. a supersampled render)",
+          cxxopts::value<std::string>(), "PICTURE");
     return line;
 }
 
@@ -195,8 +265,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
                 return false;
             }
             const std::string value = result[option.name].as<std::string>();
-            // "--csv --sheet x" means a forgotten value, not a file named "--sheet".
-            if (value.rfind("--", 0) == 0) {
+            if (looksLikeOption(value)) {
                 error = flag + " needs a value";
                 return false;
             }
@@ -206,10 +275,14 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
                 return false;
             }
         }
+        if (!takePictures(result, options, error))
+            return false;
         if (!result.unmatched().empty()) {
             error = "unexpected argument \"" + result.unmatched().front() + "\"";
             return false;
         }
+        if (!options.pictures.empty() && !checkPictureRun(result, options, error))
+            return false;
     } catch (const cxxopts::exceptions::missing_argument&) {
         // cxxopts takes whatever follows an option as its value, so only the
         // last argument can lack one.

@@ -7,10 +7,17 @@
 
 #include "Configurations.h"
 
+// A picture to measure instead of the scenes (--image), with the reference
+// given right after it (--reference), if any.
+struct PictureArgument {
+    std::string picture;
+    std::string reference;  // empty: none
+};
+
 struct Options {
     std::string runDirectory = ".";
     std::string outDirectory = "measure-report";       // every output, unless moved below
-    std::vector<const Configuration*> configurations;  // default: the thirteen
+    std::vector<const Configuration*> configurations;  // default: the thirteen; with pictures, the five modes
     std::vector<int> scenes;                           // indices into sceneCells; default: all six
     float time = 40.0f;      // animation time of the measured frame
     int frames = 16;         // length of the sequence for flicker, the first frame at `time`
@@ -21,6 +28,8 @@ struct Options {
     std::string intermediatesDirectory;
     int cropSize = 80;
     int zoom = 2;
+    // Given: the run measures these pictures, not the scenes.
+    std::vector<PictureArgument> pictures;
     bool help = false;
     bool version = false;
 };

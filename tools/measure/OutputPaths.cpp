@@ -12,7 +12,7 @@
 
 namespace fs = std::filesystem;
 
-static std::string absolute(const std::string& path)
+std::string absolutePath(const std::string& path)
 {
     // Symbolic links in the part that exists are resolved, so that two names
     // of one file compare equal; a part that can't be read stays as written.
@@ -24,9 +24,9 @@ static std::string absolute(const std::string& path)
 
 bool resolveOutputPaths(const Options& options, OutputPaths& paths, std::string& error)
 {
-    const fs::path directory = absolute(options.outDirectory);
+    const fs::path directory = absolutePath(options.outDirectory);
     auto inDirectory = [&](const std::string& chosen, const char* name) {
-        return chosen.empty() ? (directory / name).string() : absolute(chosen);
+        return chosen.empty() ? (directory / name).string() : absolutePath(chosen);
     };
     paths.directory = directory.string();
     paths.table = inDirectory("", "measure.md");

@@ -19,6 +19,10 @@ struct OutputPaths {
     std::string page;           // the HTML page showing all of the above
 };
 
+// The path made absolute from the current directory, with the symbolic links
+// of its existing part resolved, so that two names of one file compare equal.
+std::string absolutePath(const std::string& path);
+
 // Absolute paths (relative ones taken from the current directory). False
 // with the reason when two outputs would land on the same file.
 bool resolveOutputPaths(const Options& options, OutputPaths& paths, std::string& error);

@@ -6,11 +6,7 @@
 #include "FrameCapture.h"
 #include "app/stuff.h"
 
-// Figures print with this many decimals in the tables, two more in the CSV.
-static const int tableDecimals = 2;
-static const int csvDecimals = tableDecimals + 2;
-
-static std::string number(double value, int decimals)
+std::string figureText(double value, int decimals)
 {
     if (std::isinf(value))
         return "inf";
@@ -19,15 +15,15 @@ static std::string number(double value, int decimals)
 
 static std::vector<std::string> errorColumns(const CellFigures& figures, int decimals)
 {
-    return {number(figures.error.meanAbsolute(), decimals), number(figures.error.psnr(), decimals),
-            number(figures.edgeError.meanAbsolute(), decimals), number(figures.edgeError.psnr(), decimals),
-            number(figures.flicker.meanAbsolute(), decimals)};
+    return {figureText(figures.error.meanAbsolute(), decimals), figureText(figures.error.psnr(), decimals),
+            figureText(figures.edgeError.meanAbsolute(), decimals), figureText(figures.edgeError.psnr(), decimals),
+            figureText(figures.flicker.meanAbsolute(), decimals)};
 }
 
 static std::vector<std::string> costColumns(const FrameCost& cost, int decimals)
 {
-    return {number(cost.drawMilliseconds, decimals), number(cost.postMilliseconds, decimals),
-            number(cost.frameMilliseconds, decimals)};
+    return {figureText(cost.drawMilliseconds, decimals), figureText(cost.postMilliseconds, decimals),
+            figureText(cost.frameMilliseconds, decimals)};
 }
 
 static std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& second)
@@ -72,8 +68,8 @@ std::vector<ReportTable> reportTables(const std::vector<ConfigurationResult>& re
     for (int scene : options.scenes) {
         const CellFigures& figures = results.front().cells[size_t(scene)];
         cells.rows.push_back({sceneCells[scene].name, std::to_string(figures.pixels),
-                              number(100.0 * double(figures.edgePixels) / double(figures.pixels), 1) + " %",
-                              number(figures.referenceChange.meanAbsolute(), tableDecimals)});
+                              figureText(100.0 * double(figures.edgePixels) / double(figures.pixels), 1) + " %",
+                              figureText(figures.referenceChange.meanAbsolute(), tableDecimals)});
     }
     return {pooled, perCell, cells};
 }
@@ -95,8 +91,8 @@ std::vector<ReportTable> sceneMatrices(const std::vector<ConfigurationResult>& r
         for (const ConfigurationResult& result : results) {
             std::vector<std::string> row = {result.name};
             for (int scene : options.scenes)
-                row.push_back(number(value(result.cells[size_t(scene)]), tableDecimals));
-            row.push_back(number(value(result.all), tableDecimals));
+                row.push_back(figureText(value(result.cells[size_t(scene)]), tableDecimals));
+            row.push_back(figureText(value(result.all), tableDecimals));
             table.rows.push_back(row);
         }
         return table;
@@ -105,6 +101,15 @@ std::vector<ReportTable> sceneMatrices(const std::vector<ConfigurationResult>& r
                    [](const CellFigures& figures) { return figures.edgeError.meanAbsolute(); }),
             matrix("Flicker per scene cell (lowest in bold)",
                    [](const CellFigures& figures) { return figures.flicker.meanAbsolute(); })};
+}
+
+// A bar in a cell (a picture's file name may hold one) would end it.
+static std::string markdownCell(const std::string& text)
+{
+    std::string cell;
+    for (char c : text)
+        cell += c == '|' ? std::string("\\|") : std::string(1, c);
+    return cell;
 }
 
 static void printMarkdownTable(std::ostream& out, const ReportTable& table)
@@ -119,23 +124,28 @@ static void printMarkdownTable(std::ostream& out, const ReportTable& table)
     for (const std::vector<std::string>& row : table.rows) {
         out << "|";
         for (const std::string& cell : row)
-            out << " " << cell << " |";
+            out << " " << markdownCell(cell) << " |";
         out << "\n";
     }
+}
+
+std::string markdownText(const RunInfo& run, const std::string& conditions, const std::vector<ReportTable>& tables)
+{
+    std::ostringstream out;
+    out << "jaglens-measure " << run.version << " on " << run.renderer << ", OpenGL " << run.glVersion << ", "
+        << run.date << ".\n"
+        << conditions << "\n";
+    for (const ReportTable& table : tables) {
+        out << "\n";
+        printMarkdownTable(out, table);
+    }
+    return out.str();
 }
 
 std::string markdownReport(const std::vector<ConfigurationResult>& results, const Options& options,
                            const RunInfo& run)
 {
-    std::ostringstream out;
-    out << "jaglens-measure " << run.version << " on " << run.renderer << ", OpenGL " << run.glVersion << ", "
-        << run.date << ".\n"
-        << measuringConditions(options) << "\n";
-    for (const ReportTable& table : reportTables(results, options)) {
-        out << "\n";
-        printMarkdownTable(out, table);
-    }
-    return out.str();
+    return markdownText(run, measuringConditions(options), reportTables(results, options));
 }
 
 std::string csvReport(const std::vector<ConfigurationResult>& results, const Options& options)
@@ -150,7 +160,7 @@ std::string csvReport(const std::vector<ConfigurationResult>& results, const Opt
                  joined(costColumns(result.cost, csvDecimals), errorColumns(figures, csvDecimals)))
                 csv << "," << value;
             csv << "," << figures.pixels << "," << figures.edgePixels << ","
-                << number(figures.referenceChange.meanAbsolute(), csvDecimals) << "\n";
+                << figureText(figures.referenceChange.meanAbsolute(), csvDecimals) << "\n";
         };
         for (int scene : options.scenes)
             row(sceneCells[scene].name, result.cells[size_t(scene)]);

@@ -26,6 +26,16 @@ struct ReportTable {
     bool lowestIsBest = false;  // every numeric column: the lowest value is the best one
 };
 
+// Figures print with this many decimals in the tables, two more in the CSV.
+const int tableDecimals = 2;
+const int csvDecimals = tableDecimals + 2;
+
+// A figure with that many decimals; "inf" for an infinite one (a PSNR of no error).
+std::string figureText(double value, int decimals);
+
+// The heading (tool, driver, date), the conditions line and the tables, as Markdown.
+std::string markdownText(const RunInfo& run, const std::string& conditions, const std::vector<ReportTable>& tables);
+
 // "Animation time 40, flicker over 16 frames 0.1667 apart, cost the median of 101 frames."
 std::string measuringConditions(const Options& options);
 

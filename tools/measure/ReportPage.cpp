@@ -90,13 +90,19 @@ window.addEventListener('load', function () {
 
 void writeTable(std::ostream& page, const ReportTable& table)
 {
-    // The lowest value of each numeric column, where lowest is best.
+    // The lowest value of each numeric column, where lowest is best; a cell
+    // without a figure ("-") takes no part.
+    auto value = [](const std::string& cell) {
+        char* end = nullptr;
+        const double parsed = std::strtod(cell.c_str(), &end);
+        return end == cell.c_str() ? HUGE_VAL : parsed;
+    };
     std::vector<double> lowest(table.header.size(), HUGE_VAL);
     if (table.lowestIsBest)
         for (const std::vector<std::string>& row : table.rows)
             for (size_t column = 0; column < row.size(); ++column)
                 if (table.numeric[column])
-                    lowest[column] = std::min(lowest[column], std::strtod(row[column].c_str(), nullptr));
+                    lowest[column] = std::min(lowest[column], value(row[column]));
 
     page << "<table>\n<caption>" << escaped(table.caption) << "</caption>\n<thead><tr>";
     for (const std::string& heading : table.header)
@@ -105,8 +111,8 @@ void writeTable(std::ostream& page, const ReportTable& table)
     for (const std::vector<std::string>& row : table.rows) {
         page << "<tr>";
         for (size_t column = 0; column < row.size(); ++column) {
-            const bool best = table.lowestIsBest && table.numeric[column] &&
-                              std::strtod(row[column].c_str(), nullptr) == lowest[column];
+            const bool best = table.lowestIsBest && table.numeric[column] && value(row[column]) != HUGE_VAL &&
+                              value(row[column]) == lowest[column];
             page << (!table.numeric[column] ? "<td>" : best ? "<td class=\"number best\">" : "<td class=\"number\">")
                  << escaped(row[column]) << "</td>";
         }
@@ -137,17 +143,12 @@ std::string reportPage(const PageContent& content, const OutputPaths& paths)
          << "\">Markdown table</a>, <a href=\"" << link(paths.chartScript, paths) << "\">chart script</a></p>\n";
 
     page << "<h2 id=\"chart\">Edge error against cost</h2>\n"
-         << "<p class=\"note\">Each point is one configuration: its edge MAE (error on the reference's edge "
-            "pixels, 0&ndash;255 levels) against its median GL cost, post-processing alone on the left, the whole "
-            "frame on the right. Lower is closer to the reference, further left is cheaper. The top pair pools "
-            "every measured cell; below, each cell on its own.</p>\n"
+         << "<p class=\"note\">" << escaped(content.chartNote) << "</p>\n"
          << "<img id=\"chart-image\" src=\"" << link(paths.chart, paths)
          << "\" alt=\"Edge error against post-process and frame cost for every configuration\">\n";
 
     page << "<h2 id=\"figures\">Figures</h2>\n"
-         << "<p class=\"note\">MAE and PSNR against the reference over the whole cell and on edge pixels; flicker "
-            "is the frame-to-frame change the scene's motion does not explain. The CSV has two more "
-            "decimals.</p>\n";
+         << "<p class=\"note\">" << escaped(content.figuresNote) << "</p>\n";
     for (const ReportTable& table : content.tables)
         writeTable(page, table);
     for (const ReportTable& table : content.details) {

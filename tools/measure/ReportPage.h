@@ -14,7 +14,9 @@
 struct PageContent {
     RunInfo run;
     std::string conditions;  // measuringConditions()
-    std::string cropNote;    // how the contact sheet was cut
+    std::string chartNote;    // how to read the chart
+    std::string figuresNote;  // what the figures are
+    std::string cropNote;     // how the contact sheet was cut
     std::vector<ReportTable> tables;   // shown
     std::vector<ReportTable> details;  // folded away until opened
     std::vector<IntermediateImage> intermediates;

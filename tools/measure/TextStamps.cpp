@@ -5,6 +5,7 @@
 #include "app/Timer.h"
 #include "gl/GLRenderTexture.h"
 #include "ppaa/FullscreenQuad.h"
+#include "text/MessageOverlay.h"
 #include "text/TextRenderer.h"
 
 // The text space is two units per pixel only at the window size, so the
@@ -16,8 +17,21 @@ static const int baselineOffset = 20;  // from the top of the line
 
 static bool lit(const RGBAImage& picture, int x, int y) { return picture.at(x, y)[0] != sheetColour.r; }
 
+std::string shortenedText(const std::string& text, size_t length)
+{
+    if (text.size() <= length)
+        return text;
+    const size_t kept = length - 3;
+    return text.substr(0, kept - kept / 2) + "..." + text.substr(text.size() - kept / 2);
+}
+
 std::vector<RGBAImage> renderTextStamps(const std::vector<std::string>& texts)
 {
+    // The text space is the viewer's window; a picture run builds no
+    // GLManager, which would have set it.
+    MessageOverlay& overlay = MessageOverlay::instance();
+    overlay.screenWidth = pictureWidth;
+    overlay.screenHeight = pictureHeight;
     std::vector<RGBAImage> stamps;
     GLRenderTexture target(pictureWidth, pictureHeight, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1, false);
     for (size_t first = 0; first < texts.size(); first += linesPerPicture) {

@@ -1,0 +1,328 @@
+// jaglens-measure --image: pictures built so that their figures are known
+// (an edge whose reference differs by exactly k levels on exactly its edge
+// pixels, a flat picture no mode may touch), the CSV and table rows of a
+// picture run, and every bad picture or picture option refused with 2 and
+// the reason before anything is written.
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "support/GLTestContext.h"
+#include "tools/MeasureRun.h"
+
+using measure_test::figure;
+using measure_test::Figures;
+using measure_test::filesIn;
+using measure_test::parseCsv;
+using measure_test::runMeasure;
+using measure_test::ToolRun;
+using testing::ContainsRegex;
+using testing::HasSubstr;
+using testing::UnorderedElementsAreArray;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string> modes = {"none", "fxaa", "smaa", "pxaa", "tpxaa"};
+
+void setGrey(RGBAImage& image, int x, int y, int level)
+{
+    uint8_t* pixel = image.at(x, y);
+    pixel[0] = pixel[1] = pixel[2] = uint8_t(level);
+    pixel[3] = 255;
+}
+
+// Dark left of the middle column, light from it on, both one level brighter
+// each row up: no 3x3 neighbourhood off the edge varies by more than 2
+// levels, and the picture upside down differs from itself everywhere.
+RGBAImage edgePicture(int width, int height)
+{
+    RGBAImage picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            setGrey(picture, x, y, (x < width / 2 ? 40 : 200) + y);
+    return picture;
+}
+
+// The two columns beside the edge k levels closer to each other. For k <= 2
+// no neighbourhood off those columns varies by more than 4 levels, so they
+// are exactly the reference's edge pixels and None's edge MAE is k.
+RGBAImage edgeReference(int width, int height, int k)
+{
+    RGBAImage reference = edgePicture(width, height);
+    for (int y = 0; y < height; ++y) {
+        setGrey(reference, width / 2 - 1, y, reference.at(width / 2 - 1, y)[0] + k);
+        setGrey(reference, width / 2, y, reference.at(width / 2, y)[0] - k);
+    }
+    return reference;
+}
+
+// Light above a line rising one pixel every two columns: a staircase, the
+// aliasing every post-process technique is there to soften.
+RGBAImage staircasePicture(int width, int height)
+{
+    RGBAImage picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            setGrey(picture, x, y, 2 * y > x + 8 ? 220 : 30);
+    return picture;
+}
+
+RGBAImage flatPicture(int width, int height)
+{
+    RGBAImage picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            setGrey(picture, x, y, 97);
+    return picture;
+}
+
+void savePNG(const RGBAImage& picture, const std::string& path)
+{
+    std::string reason;
+    ASSERT_TRUE(picture.savePNG(path, 3, reason)) << path << ": " << reason;
+}
+
+// Uncompressed 24-bit TGA with the origin at the lower left: rows bottom
+// first, as RGBAImage holds them, pixels in B, G, R order.
+void saveTGA(const RGBAImage& picture, const std::string& path)
+{
+    std::string bytes(18, '\0');
+    bytes[2] = 2;
+    bytes[12] = char(picture.width & 255);
+    bytes[13] = char(picture.width >> 8);
+    bytes[14] = char(picture.height & 255);
+    bytes[15] = char(picture.height >> 8);
+    bytes[16] = 24;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            for (int c : {2, 1, 0})
+                bytes += char(picture.at(x, y)[c]);
+    testing_support::writeWholeFile(path, bytes);
+}
+
+ToolRun runPictures(const std::string& pictures, const std::string& moreArguments = "")
+{
+    return runMeasure("--run-dir '" + testing_support::workingDirectory() + "' --timing-frames 3 --out report " +
+                      pictures + " " + moreArguments);
+}
+
+// Four pictures: an edge as TGA with a PNG reference 2 levels off on its
+// edge, a lower one 1 level off, a flat one that is its own reference, and
+// a staircase without a reference.
+ToolRun runKnownPictures()
+{
+    saveTGA(edgePicture(40, 30), "edge.tga");
+    savePNG(edgeReference(40, 30, 2), "edge_ref.png");
+    savePNG(edgePicture(40, 20), "thin.png");
+    savePNG(edgeReference(40, 20, 1), "thin_ref.png");
+    savePNG(flatPicture(24, 16), "flat.png");
+    savePNG(staircasePicture(32, 24), "bare.png");
+    return runPictures("--image edge.tga --reference edge_ref.png --image thin.png --reference thin_ref.png "
+                       "--image flat.png --reference flat.png --image bare.png");
+}
+
+TEST(MeasurePictures, edgeErrorIsTheOneBuiltInAndTheFlatPictureIsLeftBitExactByEveryMode)
+{
+    const ToolRun run = runKnownPictures();
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Figures csv = parseCsv(testing_support::readWholeFile("report/measure.csv"));
+
+    // None passes every picture through unchanged, the TGA the right way up.
+    for (const char* picture : {"edge", "thin", "flat", "bare"}) {
+        SCOPED_TRACE(picture);
+        EXPECT_EQ(figure(csv, std::string("none/") + picture, "changed_pixels"), 0.0);
+        EXPECT_EQ(figure(csv, std::string("none/") + picture, "mean_change"), 0.0);
+    }
+    EXPECT_EQ(figure(csv, "none/edge", "edge_mae"), 2.0);
+    EXPECT_EQ(figure(csv, "none/edge", "edge_pixels"), 2.0 * 30);
+    EXPECT_EQ(figure(csv, "none/edge", "pixels"), 40.0 * 30);
+    EXPECT_EQ(figure(csv, "none/edge", "mae"), 2.0 * 2 / 40);
+    EXPECT_NEAR(figure(csv, "none/edge", "edge_psnr_db"), 10.0 * std::log10(255.0 * 255.0 / 4.0), 1e-4);
+    EXPECT_EQ(figure(csv, "none/thin", "edge_mae"), 1.0);
+    EXPECT_EQ(figure(csv, "none/thin", "edge_pixels"), 2.0 * 20);
+    // "all" pools the edge pixels of every picture with a reference.
+    EXPECT_NEAR(figure(csv, "none/all", "edge_mae"), (60.0 * 2 + 40.0 * 1) / 100.0, 1e-9);
+    EXPECT_EQ(figure(csv, "none/all", "edge_pixels"), 100.0);
+    EXPECT_NEAR(figure(csv, "none/all", "mae"), (60.0 * 2 + 40.0 * 1) / (1200.0 + 800.0 + 384.0), 5e-5);
+    EXPECT_EQ(figure(csv, "none/all", "pixels"), 1200.0 + 800.0 + 384.0 + 768.0);
+
+    for (const std::string& mode : modes) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(figure(csv, mode + "/flat", "changed_pixels"), 0.0);
+        EXPECT_EQ(figure(csv, mode + "/flat", "mae"), 0.0);
+        EXPECT_TRUE(std::isinf(figure(csv, mode + "/flat", "psnr_db")));
+        EXPECT_EQ(figure(csv, mode + "/flat", "edge_pixels"), 0.0);
+        EXPECT_EQ(figure(csv, mode + "/flat", "flat_pixels_moved"), 0.0);
+        // Without a reference there are no error figures, only the change.
+        for (const char* column : {"mae", "psnr_db", "edge_mae", "edge_psnr_db", "flat_pixels_moved", "edge_pixels"})
+            EXPECT_EQ(csv.at(mode + "/bare").at(column), "") << column;
+        if (mode != "none") {
+            EXPECT_GT(figure(csv, mode + "/bare", "changed_pixels"), 0.0) << "the staircase was left as it was";
+        }
+        // Cost at each picture's size, and every picture once in "all".
+        double sum = 0.0;
+        for (const char* picture : {"edge", "thin", "flat", "bare"}) {
+            EXPECT_GT(figure(csv, mode + "/" + picture, "post_ms"), 0.0) << picture;
+            sum += figure(csv, mode + "/" + picture, "post_ms");
+        }
+        EXPECT_NEAR(figure(csv, mode + "/all", "post_ms"), sum, 5e-4);
+    }
+}
+
+TEST(MeasurePictures, writesTheReportDirectoryWithOneCsvRowPerModeAndPictureAndTheTable)
+{
+    const ToolRun run = runKnownPictures();
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("[4/4] bare (32x24, no reference)"));
+    EXPECT_THAT(run.err, HasSubstr("wrote " + fs::absolute("report/index.html").string()));
+    EXPECT_THAT(filesIn("report"), UnorderedElementsAreArray({"measure.md", "measure.csv", "chart.png", "chart.gp",
+                                                              "contact-sheet.png", "intermediates", "index.html"}));
+    std::vector<std::string> intermediates;
+    for (const char* picture : {"edge", "thin", "flat", "bare"})
+        for (const char* image : {"smaa-edges", "smaa-weights", "pxaa-predicate", "tpxaa-predicate", "tpxaa-history"})
+            intermediates.push_back(std::string(picture) + "-" + image + ".png");
+    EXPECT_THAT(filesIn("report/intermediates"), UnorderedElementsAreArray(intermediates));
+
+    const std::string text = testing_support::readWholeFile("report/measure.csv");
+    EXPECT_EQ(text.substr(0, text.find('\n')),
+              "configuration,scene,width,height,post_ms,mae,psnr_db,edge_mae,edge_psnr_db,flat_pixels_moved,"
+              "changed_pixels,mean_change,pixels,edge_pixels");
+    std::set<std::string> expected;
+    for (const std::string& mode : modes)
+        for (const char* scene : {"edge", "thin", "flat", "bare", "all"})
+            expected.insert(mode + "/" + scene);
+    std::set<std::string> rows;
+    for (const auto& [key, columns] : parseCsv(text))
+        rows.insert(key);
+    EXPECT_EQ(rows, expected);
+
+    EXPECT_EQ(testing_support::readWholeFile("report/measure.md"), run.out);
+    EXPECT_THAT(run.out, ContainsRegex("\\| none \\| edge \\| [0-9.]+ \\| 0\\.10 \\| [0-9.]+ \\| 2\\.00 \\| 42\\.11 "
+                                       "\\| 0 \\| 0 \\| 0\\.00 \\|"));
+    EXPECT_THAT(run.out, ContainsRegex("\\| tpxaa \\| bare \\| [0-9.]+ \\| - \\| - \\| - \\| - \\| - \\| [0-9]+ "
+                                       "\\| [0-9.]+ \\|"));
+    EXPECT_THAT(run.out, HasSubstr("| edge | edge.tga | 40x30 | edge_ref.png | 5.0 % |"));
+    EXPECT_THAT(run.out, HasSubstr("| bare | bare.png | 32x24 | none | - |"));
+
+    // The sheet: a title and two label lines, then five rows of crops as high
+    // as the highest (30 pixels of edge, at 2x), each above its figure.
+    testing_support::Image sheet;
+    std::string reason;
+    ASSERT_TRUE(sheet.load("report/contact-sheet.png", reason)) << reason;
+    EXPECT_EQ(sheet.height, 8 + 3 * 28 + 6 + 5 * (2 * 30 + 28 + 6) + 8);
+}
+
+// Names come from file names: the outputs must hold any of them.
+TEST(MeasurePictures, aPictureNameWithSeparatorsAndOfAnyLengthKeepsTheCsvAndTableWhole)
+{
+    const std::string name = "frame, one | of \"two\" and a name longer than any label on the sheet";
+    savePNG(edgePicture(20, 12), name + ".png");
+    const ToolRun run = runPictures("--configs none,pxaa --image '" + name + ".png'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Figures csv = parseCsv(testing_support::readWholeFile("report/measure.csv"));
+    EXPECT_EQ(figure(csv, "none/" + std::string("frame, one | of two and a name longer than any label on the sheet"),
+                     "changed_pixels"),
+              0.0);
+    EXPECT_THAT(run.out, HasSubstr("| none | frame, one \\| of \"two\" and a name"));
+    EXPECT_TRUE(fs::exists("report/intermediates/" + name + "-pxaa-predicate.png"));
+}
+
+struct BadPicture {
+    const char* name;
+    const char* arguments;
+    const char* reason;
+};
+
+void PrintTo(const BadPicture& bad, std::ostream* out) { *out << bad.arguments; }
+
+class MeasureBadPictures : public testing::TestWithParam<BadPicture> {};
+
+// Every file a case may name, good and bad, in the case's own directory.
+void writePictureFixtures(const fs::path& directory, int largestTexture)
+{
+    auto in = [&](const char* name) { return (directory / name).string(); };
+    savePNG(edgePicture(8, 8), in("a.png"));
+    savePNG(edgePicture(9, 8), in("wider.png"));
+    savePNG(edgePicture(largestTexture + 1, 1), in("wide.png"));
+    savePNG(edgePicture(8, 8), in("all.png"));
+    fs::create_directory(in("sub"));
+    saveTGA(edgePicture(8, 8), in("sub/a.tga"));
+    fs::create_directory(in("folder.png"));
+    ASSERT_EQ(std::system(("mkfifo '" + in("pipe.png") + "'").c_str()), 0);
+    testing_support::writeWholeFile(in("notes.png"), "not a picture\n");
+    testing_support::writeWholeFile(in("empty.png"), "");
+    const std::string whole = testing_support::readWholeFile(in("a.png"));
+    testing_support::writeWholeFile(in("cut.png"), whole.substr(0, whole.size() / 2));
+}
+
+std::set<std::string> everyFileIn(const fs::path& directory)
+{
+    std::set<std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(directory))
+        files.insert(entry.path().string());
+    return files;
+}
+
+TEST_P(MeasureBadPictures, exitWithTwoAndTheReasonHavingWrittenNothing)
+{
+    GLint largestTexture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestTexture);
+    const fs::path directory = fs::absolute(std::string("refused-") + GetParam().name);
+    fs::create_directory(directory);
+    writePictureFixtures(directory, largestTexture);
+    const std::set<std::string> before = everyFileIn(directory);
+
+    // From the case's directory, so that a default output would land there.
+    const ToolRun run = runMeasure(GetParam().arguments, "cd '" + directory.string() + "' &&");
+    EXPECT_EQ(run.status, 2);
+    std::string reason = GetParam().reason;
+    const size_t width = reason.find("%d");
+    if (width != std::string::npos)
+        reason.replace(width, 2, std::to_string(largestTexture + 1));
+    EXPECT_THAT(run.err, HasSubstr("jaglens-measure: " + reason));
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(everyFileIn(directory), before) << "a refused picture run wrote something";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MeasureBadPictures,
+    testing::Values(
+        BadPicture{"missing", "--image absent.png", "cannot read picture \"absent.png\": No such file or directory"},
+        BadPicture{"directory", "--image folder.png", "cannot read picture \"folder.png\": it is a directory"},
+        BadPicture{"fifo", "--image pipe.png", "cannot read picture \"pipe.png\": it is not a regular file"},
+        BadPicture{"referenceFifo", "--image a.png --reference pipe.png",
+                   "cannot read reference \"pipe.png\": it is not a regular file"},
+        BadPicture{"notAPicture", "--image notes.png", "cannot read picture \"notes.png\" as a PNG or TGA picture: "},
+        BadPicture{"emptyFile", "--image empty.png", "cannot read picture \"empty.png\" as a PNG or TGA picture: "},
+        BadPicture{"truncated", "--image cut.png", "cannot read picture \"cut.png\" as a PNG or TGA picture: "},
+        BadPicture{"referenceOfAnotherSize", "--image a.png --reference wider.png",
+                   "reference \"wider.png\" is 9x8, but its picture \"a.png\" is 8x8"},
+        BadPicture{"largerThanTheLargestTexture", "--image a.png --image wide.png",
+                   "picture \"wide.png\" is %dx1; the driver's largest texture is "},
+        BadPicture{"referenceWithoutPicture", "--reference a.png --image a.png",
+                   "--reference a.png belongs to no picture: give it after its --image"},
+        BadPicture{"twoReferences", "--image a.png --reference a.png --reference wider.png",
+                   "--image a.png has two references, a.png and wider.png"},
+        BadPicture{"twoPicturesOfOneName", "--image a.png --image sub/a.tga",
+                   "pictures \"a.png\" and \"sub/a.tga\" would both be named \"a\""},
+        BadPicture{"pictureNamedAll", "--image all.png", "picture \"all.png\" would be named \"all\""},
+        BadPicture{"outputOverAPicture", "--image a.png --csv a.png",
+                   "\"a.png\" is read as a picture, but the CSV would be written over it"},
+        BadPicture{"scenes", "--image a.png --scenes shader", "--scenes does not apply to pictures (--image)"},
+        BadPicture{"time", "--time 3 --image a.png", "--time does not apply to pictures (--image)"},
+        BadPicture{"frames", "--image a.png --frames 4", "--frames does not apply to pictures (--image)"},
+        BadPicture{"preset", "--image a.png --configs none,p8-best",
+                   "--configs with --image takes only the post-process modes none, fxaa, smaa, pxaa and tpxaa, "
+                   "not \"p8-best\""},
+        BadPicture{"emptyPath", "--image ''", "bad value \"\" for --image: an empty path names no file"},
+        BadPicture{"noValue", "--image", "--image needs a value"}),
+    [](const testing::TestParamInfo<BadPicture>& info) { return std::string(info.param.name); });
+
+}  // namespace

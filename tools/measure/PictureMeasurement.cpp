@@ -1,0 +1,134 @@
+#include "PictureMeasurement.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+
+#include "GpuTimer.h"
+#include "ImageOperations.h"
+#include "TextStamps.h"
+#include "app/Timer.h"
+#include "app/stuff.h"
+#include "ppaa/AAManager.h"
+#include "ppaa/FullscreenQuad.h"
+
+namespace {
+
+// The picture on a texture, as the post-process stage takes its source.
+void upload(GLRenderTexture& texture, const RGBAImage& picture)
+{
+    texture.bindTexture(0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, picture.width, picture.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    picture.rgba.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    RUNTIME_GL_ASSERT("Uploading a " << picture.width << "x" << picture.height << " picture failed");
+}
+
+void applyOnce(AAManager& manager, GLRenderTexture& source, GLRenderTexture& target)
+{
+    setPostProcessState(source.width, source.height);
+    manager.apply(&source, &target);
+}
+
+double medianPostMilliseconds(AAManager& manager, GLRenderTexture& source, GLRenderTexture& target,
+                              int timingFrames)
+{
+    GpuTimer timer;
+    std::vector<double> times;
+    for (int i = 0; i < untimedFrames + timingFrames; ++i) {
+        setPostProcessState(source.width, source.height);
+        timer.begin();
+        manager.apply(&source, &target);
+        timer.end();
+        if (i >= untimedFrames)
+            times.push_back(timer.milliseconds());
+    }
+    RUNTIME_GL_ASSERT("Timing the post-process stage failed");
+    return median(times);
+}
+
+// Pixels inside the crop that the mode changed.
+int changedPixelsIn(const RGBAImage& output, const RGBAImage& input, int x, int y, int size)
+{
+    int changed = 0;
+    for (int row = y; row < y + size; ++row)
+        for (int column = x; column < x + size; ++column)
+            changed += !std::equal(output.at(column, row), output.at(column, row) + 3, input.at(column, row));
+    return changed;
+}
+
+}  // namespace
+
+PictureRun measurePictures(const std::vector<PictureInput>& pictures, const Options& options,
+                           const std::string& intermediatesDirectory)
+{
+    PictureRun run;
+    for (const Configuration* configuration : options.configurations) {
+        PictureModeResult result;
+        result.name = configuration->name;
+        result.mode = configuration->mode;
+        result.sheetRow.name = configuration->name;
+        run.modes.push_back(std::move(result));
+    }
+    for (size_t index = 0; index < pictures.size(); ++index) {
+        const auto start = std::chrono::steady_clock::now();
+        const PictureInput& input = pictures[index];
+        const int width = input.picture.width, height = input.picture.height;
+        const SceneCell whole = {input.name.c_str(), 0, 0, width, height};
+        std::cerr << formatString("jaglens-measure: [%zu/%zu] ", index + 1, pictures.size()) << input.name
+                  << formatString(" (%dx%d, ", width, height) << (input.hasReference() ? "with" : "no")
+                  << " reference):";
+
+        // The crop goes where the reference has the most edges, or the
+        // picture itself without one; it is the whole of a small picture.
+        const std::vector<uint8_t> referenceEdges =
+            input.hasReference() ? edgeMask(input.reference, whole) : std::vector<uint8_t>();
+        const std::vector<uint8_t> cropEdges = input.hasReference() ? referenceEdges : edgeMask(input.picture, whole);
+        const int cropSize = std::min({options.cropSize, width, height});
+        int cropX = 0, cropY = 0;
+        chooseCrop(cropEdges, whole, cropSize, cropX, cropY);
+        const RGBAImage& comparison = input.hasReference() ? input.reference : input.picture;
+        run.sheetColumns.push_back({input.name, input.hasReference() ? "reference" : "input",
+                                    cutOut(comparison, cropX, cropY, cropSize, cropSize, options.zoom)});
+
+        AAManager manager(width, height);
+        GLRenderTexture source(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1, false);
+        GLRenderTexture target(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1, false);
+        upload(source, input.picture);
+        for (PictureModeResult& result : run.modes) {
+            std::cerr << " " << result.name << std::flush;
+            manager.mode = result.mode;
+            const int frames = result.mode == PPAA_TPXAA ? temporalPictureFrames : 1;
+            for (int frame = 0; frame < frames; ++frame)
+                applyOnce(manager, source, target);
+            const RGBAImage output = RGBAImage::readBack(target);
+            const std::vector<IntermediateImage> written =
+                writeIntermediates(captureIntermediates(manager), input.name + "-" + result.name,
+                                   shortenedText(input.name) + " " + result.name, intermediatesDirectory);
+            result.intermediates.insert(result.intermediates.end(), written.begin(), written.end());
+
+            PictureFigures figures;
+            if (input.hasReference())
+                addError(figures.error, output, input.reference, whole, referenceEdges);
+            else
+                figures.error.pixels = static_cast<long long>(width) * height;
+            addChange(figures.change, output, input.picture, input.hasReference() ? &referenceEdges : nullptr);
+            figures.postMilliseconds = medianPostMilliseconds(manager, source, target, options.timingFrames);
+
+            result.sheetRow.crops.push_back(cutOut(output, cropX, cropY, cropSize, cropSize, options.zoom));
+            result.sheetRow.figures.push_back(
+                input.hasReference()
+                    ? cropEdgeErrorText(cropEdgeError(output, input.reference, referenceEdges, whole, cropX, cropY,
+                                                      cropSize))
+                    : formatString("%d changed", changedPixelsIn(output, input.picture, cropX, cropY, cropSize)));
+            result.all.error.add(figures.error);
+            result.all.change.add(figures.change);
+            result.all.postMilliseconds += figures.postMilliseconds;
+            result.pictures.push_back(figures);
+        }
+        std::cerr << formatString(", %.1f s\n",
+                                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return run;
+}

@@ -1,0 +1,51 @@
+// A picture run: every picture through the viewer's own post-process stage
+// at its own size (an AAManager built for it, AAManager::apply on a texture
+// holding the picture) in every post-process mode, timed, compared with its
+// reference when it has one and with itself (how much the mode changed it)
+// in any case.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ContactSheet.h"
+#include "Intermediates.h"
+#include "Metrics.h"
+#include "Options.h"
+#include "PictureInputs.h"
+
+// TPXAA runs this many frames of the same picture; the last one is measured.
+const int temporalPictureFrames = 8;
+
+// One mode on one picture.
+struct PictureFigures {
+    // Against the reference, on the whole picture and its edge pixels, with
+    // the reference's edge pixel count; without a reference only `pixels`.
+    CellFigures error;
+    ChangeFigures change;            // against the input picture
+    double postMilliseconds = 0.0;   // median GL time of AAManager::apply at the picture's size
+};
+
+// One mode on every picture.
+struct PictureModeResult {
+    std::string name;  // as given to --configs: none, fxaa, smaa, pxaa, tpxaa
+    PPAAMode mode = PPAA_NONE;
+    std::vector<PictureFigures> pictures;  // in the order of the pictures
+    // Pooled: errors over the pictures with a reference, changes over all,
+    // cost summed (every picture processed once).
+    PictureFigures all;
+    SheetRow sheetRow;  // its crop of every picture for the contact sheet, with the figure under it
+    std::vector<IntermediateImage> intermediates;  // written while measuring
+};
+
+struct PictureRun {
+    std::vector<SheetColumn> sheetColumns;  // per picture: the crop of its reference, or of the input
+    std::vector<PictureModeResult> modes;   // in the order of --configs
+};
+
+// Measures every configured mode on every picture. The chains' intermediate
+// images are written into `intermediatesDirectory` as they are captured, as
+// <picture>-<mode>-<image>.png, which keeps the memory a run needs to a few
+// pictures whatever their number and size.
+PictureRun measurePictures(const std::vector<PictureInput>& pictures, const Options& options,
+                           const std::string& intermediatesDirectory);

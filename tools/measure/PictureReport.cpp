@@ -1,0 +1,192 @@
+#include "PictureReport.h"
+
+#include <sstream>
+
+#include "app/stuff.h"
+
+namespace {
+
+const char* const noFigure = "-";
+
+bool anyReference(const std::vector<PictureInput>& pictures)
+{
+    for (const PictureInput& input : pictures)
+        if (input.hasReference())
+            return true;
+    return false;
+}
+
+// MAE, PSNR, edge MAE, edge PSNR and flat pixels moved: `empty` in every
+// place when there is no reference.
+std::vector<std::string> errorColumns(const PictureFigures& figures, bool reference, int decimals,
+                                      const std::string& empty)
+{
+    if (!reference)
+        return std::vector<std::string>(5, empty);
+    const CellFigures& error = figures.error;
+    return {figureText(error.error.meanAbsolute(), decimals), figureText(error.error.psnr(), decimals),
+            figureText(error.edgeError.meanAbsolute(), decimals), figureText(error.edgeError.psnr(), decimals),
+            std::to_string(figures.change.flatPixelsMoved)};
+}
+
+std::vector<std::string> changeColumns(const PictureFigures& figures, int decimals)
+{
+    return {std::to_string(figures.change.changedPixels), figureText(figures.change.change.meanAbsolute(), decimals)};
+}
+
+std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+const std::vector<std::string> figureHeader = {"MAE",          "PSNR dB",        "edge MAE",   "edge PSNR dB",
+                                               "flat pixels moved", "changed pixels", "mean change"};
+
+// A CSV field, quoted when it holds a separator, a quote or surrounding blanks.
+std::string csvField(const std::string& text)
+{
+    if (text.find_first_of(",\"") == std::string::npos && (text.empty() || (text.front() != ' ' && text.back() != ' ')))
+        return text;
+    std::string field = "\"";
+    for (char c : text)
+        field += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return field + "\"";
+}
+
+}  // namespace
+
+std::string pictureConditions(const Options& options)
+{
+    return formatString("Each picture through the post-process stage at its own size, TPXAA over %d frames of it "
+                        "(the last measured); cost the median of %d frames of AAManager::apply.",
+                        temporalPictureFrames, options.timingFrames);
+}
+
+std::vector<ReportTable> pictureTables(const std::vector<PictureInput>& pictures, const PictureRun& run)
+{
+    const bool pooledReference = anyReference(pictures);
+    ReportTable pooled;
+    pooled.caption = "All pictures pooled (cost: every picture once)";
+    pooled.header = joined({"configuration", "post ms"}, figureHeader);
+    pooled.numeric = {false, true, true, true, true, true, true, true, true};
+    for (const PictureModeResult& mode : run.modes)
+        pooled.rows.push_back(joined(joined({mode.name, figureText(mode.all.postMilliseconds, tableDecimals)},
+                                            errorColumns(mode.all, pooledReference, tableDecimals, noFigure)),
+                                     changeColumns(mode.all, tableDecimals)));
+
+    ReportTable perPicture;
+    perPicture.caption = "Each configuration per picture";
+    perPicture.header = joined({"configuration", "picture", "post ms"}, figureHeader);
+    perPicture.numeric = {false, false, true, true, true, true, true, true, true, true};
+    for (const PictureModeResult& mode : run.modes)
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            const PictureFigures& figures = mode.pictures[i];
+            perPicture.rows.push_back(
+                joined(joined({mode.name, pictures[i].name, figureText(figures.postMilliseconds, tableDecimals)},
+                              errorColumns(figures, pictures[i].hasReference(), tableDecimals, noFigure)),
+                       changeColumns(figures, tableDecimals)));
+        }
+
+    ReportTable inputs;
+    inputs.caption = "The pictures";
+    inputs.header = {"picture", "file", "size", "reference", "edge pixels"};
+    inputs.numeric = {false, false, true, false, true};
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const PictureInput& input = pictures[i];
+        const CellFigures& error = run.modes.front().pictures[i].error;
+        inputs.rows.push_back(
+            {input.name, input.path, formatString("%dx%d", input.picture.width, input.picture.height),
+             input.hasReference() ? input.referencePath : "none",
+             input.hasReference()
+                 ? figureText(100.0 * double(error.edgePixels) / double(error.pixels), 1) + " %"
+                 : noFigure});
+    }
+    return {pooled, perPicture, inputs};
+}
+
+std::vector<ReportTable> pictureMatrices(const std::vector<PictureInput>& pictures, const PictureRun& run)
+{
+    auto matrix = [&](const char* caption, bool lowestIsBest, bool needsReference,
+                      std::string (*value)(const PictureFigures&)) {
+        ReportTable table;
+        table.caption = caption;
+        table.header = {"configuration"};
+        table.numeric = {false};
+        for (const PictureInput& input : pictures) {
+            table.header.push_back(input.name);
+            table.numeric.push_back(true);
+        }
+        table.header.push_back("all");
+        table.numeric.push_back(true);
+        table.lowestIsBest = lowestIsBest;
+        for (const PictureModeResult& mode : run.modes) {
+            std::vector<std::string> row = {mode.name};
+            for (size_t i = 0; i < pictures.size(); ++i)
+                row.push_back(!needsReference || pictures[i].hasReference() ? value(mode.pictures[i]) : noFigure);
+            row.push_back(value(mode.all));
+            table.rows.push_back(row);
+        }
+        return table;
+    };
+    std::vector<ReportTable> matrices;
+    if (anyReference(pictures))
+        matrices.push_back(matrix("Edge MAE per picture (lowest in bold)", true, true, [](const PictureFigures& f) {
+            return figureText(f.error.edgeError.meanAbsolute(), tableDecimals);
+        }));
+    matrices.push_back(matrix("Changed pixels per picture", false, false, [](const PictureFigures& f) {
+        return std::to_string(f.change.changedPixels);
+    }));
+    return matrices;
+}
+
+std::string pictureCsv(const std::vector<PictureInput>& pictures, const PictureRun& run)
+{
+    const bool pooledReference = anyReference(pictures);
+    std::ostringstream csv;
+    csv << "configuration,scene,width,height,post_ms,mae,psnr_db,edge_mae,edge_psnr_db,flat_pixels_moved,"
+           "changed_pixels,mean_change,pixels,edge_pixels\n";
+    for (const PictureModeResult& mode : run.modes) {
+        auto row = [&](const std::string& scene, const std::string& size, const PictureFigures& figures,
+                       bool reference) {
+            csv << mode.name << "," << csvField(scene) << "," << size << ","
+                << figureText(figures.postMilliseconds, csvDecimals);
+            for (const std::string& value :
+                 joined(errorColumns(figures, reference, csvDecimals, ""), changeColumns(figures, csvDecimals)))
+                csv << "," << value;
+            csv << "," << figures.error.pixels << "," << (reference ? std::to_string(figures.error.edgePixels) : "")
+                << "\n";
+        };
+        for (size_t i = 0; i < pictures.size(); ++i)
+            row(pictures[i].name, formatString("%d,%d", pictures[i].picture.width, pictures[i].picture.height),
+                mode.pictures[i], pictures[i].hasReference());
+        row("all", ",", mode.all, pooledReference);  // no size of its own: both fields empty
+    }
+    return csv.str();
+}
+
+ChartFigures pictureChartFigures(const std::vector<PictureInput>& pictures, const PictureRun& run)
+{
+    auto figureOf = [](bool reference) { return reference ? "edge MAE" : "mean change"; };
+    auto value = [](const PictureFigures& figures, bool reference) {
+        return reference ? figures.error.edgeError.meanAbsolute() : figures.change.change.meanAbsolute();
+    };
+    const bool pooledReference = anyReference(pictures);
+    ChartFigures chart;
+    chart.title = pooledReference ? "Edge error against cost" : "Change against cost";
+    chart.frameCost = false;
+    chart.panels.push_back({"All pictures", figureOf(pooledReference)});
+    for (const PictureInput& input : pictures)
+        chart.panels.push_back({input.name, figureOf(input.hasReference())});
+    for (const PictureModeResult& mode : run.modes) {
+        ChartEntry entry;
+        entry.name = mode.name;
+        entry.mode = mode.mode;
+        entry.points.push_back({mode.all.postMilliseconds, 0.0, value(mode.all, pooledReference)});
+        for (size_t i = 0; i < pictures.size(); ++i)
+            entry.points.push_back({mode.pictures[i].postMilliseconds, 0.0,
+                                    value(mode.pictures[i], pictures[i].hasReference())});
+        chart.entries.push_back(std::move(entry));
+    }
+    return chart;
+}

@@ -1,0 +1,31 @@
+// The figures of a picture run as tables (Markdown, the page), CSV and the
+// chart's figures. A picture without a reference has no error figures: its
+// cells stay "-" in the tables and empty in the CSV.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Chart.h"
+#include "Options.h"
+#include "PictureInputs.h"
+#include "PictureMeasurement.h"
+#include "Report.h"
+
+// "Each picture through the post-process stage at its own size, ..."
+std::string pictureConditions(const Options& options);
+
+// The modes pooled over the pictures, each mode per picture, and the pictures themselves.
+std::vector<ReportTable> pictureTables(const std::vector<PictureInput>& pictures, const PictureRun& run);
+
+// Every mode (rows) on every picture (columns): edge MAE, when some picture
+// has a reference, and changed pixels.
+std::vector<ReportTable> pictureMatrices(const std::vector<PictureInput>& pictures, const PictureRun& run);
+
+// One row per mode and picture, `scene` being the picture's name, then one
+// with scene "all" holding the pooled figures.
+std::string pictureCsv(const std::vector<PictureInput>& pictures, const PictureRun& run);
+
+// Edge MAE against post-process cost; mean change in the panels of pictures
+// without a reference (and pooled when none has one).
+ChartFigures pictureChartFigures(const std::vector<PictureInput>& pictures, const PictureRun& run);
