@@ -270,6 +270,16 @@ TEST(PXAA, ThePredicateHoldsEachEdgeBoundarysWeightsAtTheBoundarysOwner)
                      ASSERT_EQ(predicate.at(x, y)[belowTowards], shortLevel(0.1)) << "at " << x << ", " << y;
                  }
          }},
+        {"stem one pixel wide, ten tall: its sides take a tenth of it, it 0.04 of them",
+         // Light column 20 over rows 10 to 19, on dark; row 15 is the middle,
+         // where the ramps from the stem's ends have faded below that.
+         paint([](int x, int y) { return uint8_t(x == 20 && y >= 10 && y < 20 ? 220 : 30); }),
+         [](const Image& predicate) {
+             EXPECT_EQ(predicate.at(20, 15)[towardsLeft], longLevel(0.04));
+             EXPECT_EQ(predicate.at(20, 15)[leftTowards], longLevel(0.1));
+             EXPECT_EQ(predicate.at(21, 15)[towardsLeft], longLevel(0.1));
+             EXPECT_EQ(predicate.at(21, 15)[leftTowards], longLevel(0.04));
+         }},
         {"45-degree staircase from border to border: every step at the half-pixel offset",
          // Dark where y <= x: the light pixel (x, x + 1) owns the step's row
          // boundary, the dark pixel (x + 1, x + 1) its column boundary.
@@ -474,32 +484,33 @@ TEST(PXAA, KeepsAThickGlyphAndItsCornersExactlySharp)
             ASSERT_TRUE(sameColours(output, glyph, x, y)) << "at " << x << ", " << y;
 }
 
-TEST(PXAA, SoftensAxisAlignedTextStrokesOnlyTowardsTheirEnds)
+TEST(PXAA, SoftensAxisAlignedTextStrokesMostTowardsTheirEnds)
 {
     // Letters of text size: strokes one and two pixels wide, eight or more
     // long, that end in other strokes or in a real corner. A stroke's sides
-    // get half the ramps of a line's: the blend falls from the stroke's ends
-    // to almost nothing at its middle, and the stroke keeps most of its ink.
-    // Sides that run from a real corner to another, as a box's, stay sharp.
+    // get half the ramps of a line's, and a one-pixel stem lends its sides a
+    // tenth of its ink all along, as a stem a little wider than a pixel at a
+    // fractional position would: the blend falls from the stroke's ends to
+    // that tenth at its middle, and the stroke keeps most of its ink. (A
+    // thick glyph's sides and corners stay sharp: see the test above.)
     struct Case {
         const char* name;
         std::function<bool(int x, int y)> ink;
         int middleRow;  // a row through the middle of the vertical strokes (-1: none, the H's
                         // crossbar splits its inner sides into short runs)
-        bool softened;
     };
     const Case cases[] = {
-        {"I, one pixel wide", [](int x, int y) { return x == 30 && y >= 20 && y < 32; }, 26, true},
-        {"I, two pixels wide", [](int x, int y) { return (x == 30 || x == 31) && y >= 20 && y < 32; }, 26, true},
+        {"I, one pixel wide", [](int x, int y) { return x == 30 && y >= 20 && y < 32; }, 26},
+        {"I, two pixels wide", [](int x, int y) { return (x == 30 || x == 31) && y >= 20 && y < 32; }, 26},
         {"H, one pixel wide",
          [](int x, int y) { return ((x == 20 || x == 28) && y >= 20 && y < 32) || (y == 26 && x > 20 && x < 28); },
-         -1, true},
+         -1},
         {"O as a box, one pixel wide",
          [](int x, int y) {
              const bool inside = x >= 20 && x <= 28 && y >= 20 && y <= 31;
              return inside && (x == 20 || x == 28 || y == 20 || y == 31);
          },
-         25, false},
+         25},
     };
     const int ink = 250, paper = 60;
     for (const Case& c : cases) {
@@ -513,9 +524,9 @@ TEST(PXAA, SoftensAxisAlignedTextStrokesOnlyTowardsTheirEnds)
                 changed += moved > 0;
                 ASSERT_LE(moved, (ink - paper) * 2 / 5) << "at " << x << ", " << y;
             }
-        EXPECT_EQ(changed > 0, c.softened) << changed << " pixels changed";
+        EXPECT_GT(changed, 0);
         for (int x = 0; x < size && c.middleRow >= 0; ++x)
-            ASSERT_LE(std::abs(grey(output, x, c.middleRow) - grey(text, x, c.middleRow)), (ink - paper) / 16)
+            ASSERT_LE(std::abs(grey(output, x, c.middleRow) - grey(text, x, c.middleRow)), (ink - paper) / 8)
                 << "at " << x << ", " << c.middleRow;
     }
 }
