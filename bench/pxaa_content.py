@@ -413,12 +413,18 @@ def generate(out):
 # --- measuring ----------------------------------------------------------------
 
 def measure(build, pictures, report):
-    command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", os.path.join(build, "tools", "jaglens-measure"),
-               "--run-dir", os.path.join(build, "run"), "--configs", ",".join(MODES), "--out", report]
+    tool = os.path.join(build, "tools", "jaglens-measure")
+    if not os.access(tool, os.X_OK):
+        sys.exit("%s not found: build Jaglens first (make build), or name the build directory with --build" % tool)
+    # Under Xvfb unless there is a display already.
+    display = [] if os.environ.get("DISPLAY") else ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24"]
+    command = display + [tool, "--run-dir", os.path.join(build, "run"), "--configs", ",".join(MODES),
+                         "--out", report]
     for image, reference in pictures:
         command += ["--image", image, "--reference", reference]
     print("$ " + " ".join(command), file=sys.stderr)
-    subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+    if subprocess.run(command, stdout=subprocess.DEVNULL).returncode != 0:
+        sys.exit("jaglens-measure failed (its reason is above)")
     return os.path.join(report, "measure.csv")
 
 
