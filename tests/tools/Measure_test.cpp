@@ -261,11 +261,11 @@ INSTANTIATE_TEST_SUITE_P(
                          "Could not create the output directory "}),
     [](const testing::TestParamInfo<UnwritableOutput>& info) { return std::string(info.param.name); });
 
-TEST(Measure, FullDiskOrFullStandardOutputEndsWithOneAndTheReasonAndNoSuccessMessage)
+TEST(Measure, ADeviceForAnOutputOrAFullStandardOutputEndsWithOneAndTheReasonAndNoSuccessMessage)
 {
     const ToolRun run = runQuickMeasurement("none", "--scenes geometry3d --out report --csv /dev/full");
     EXPECT_EQ(run.status, 1);
-    EXPECT_THAT(run.err, HasSubstr("Could not write /dev/full: No space left on device"));
+    EXPECT_THAT(run.err, HasSubstr("Could not write /dev/full: it is a character device, not a regular file"));
     EXPECT_THAT(run.err, Not(HasSubstr("wrote")));
     EXPECT_EQ(run.out, "");
     struct stat device;

@@ -33,6 +33,7 @@
 #include "PictureReport.h"
 #include "Report.h"
 #include "ReportPage.h"
+#include "app/Diagnostics.h"
 #include "app/OutputFile.h"
 #include "app/Timer.h"
 #include "app/stuff.h"
@@ -53,24 +54,6 @@ static GLFWwindow* openHiddenWindow()
     }
     checkDriverCapabilities(TimerQueries::used);
     return window;
-}
-
-// The viewer reports uniforms a shader lacks on standard output; the tool's
-// standard output carries only the table, so those go to standard error
-// until the table is printed.
-static int divertStandardOutput()
-{
-    std::fflush(stdout);
-    const int table = dup(STDOUT_FILENO);
-    RUNTIME_ASSERT(table >= 0 && dup2(STDERR_FILENO, STDOUT_FILENO) >= 0, "Could not divert standard output");
-    return table;
-}
-
-static void restoreStandardOutput(int table)
-{
-    std::fflush(stdout);
-    RUNTIME_ASSERT(dup2(table, STDOUT_FILENO) >= 0, "Could not restore standard output");
-    close(table);
 }
 
 static std::string localDate()
@@ -145,9 +128,8 @@ static double secondsSince(std::chrono::steady_clock::time_point start)
 }
 
 // The table on standard output once every output is written, and the last word on standard error.
-static int finishRun(int table, const std::string& markdown, const OutputPaths& paths, const RunInfo& run)
+static int finishRun(const std::string& markdown, const OutputPaths& paths, const RunInfo& run)
 {
-    restoreStandardOutput(table);
     std::cout << markdown << std::flush;
     RUNTIME_ASSERT(std::cout.good(), "Could not write the table to standard output: " << std::strerror(errno));
     std::cerr << formatString("jaglens-measure: measured in %.1f s, wrote ", run.seconds) << paths.page << "\n";
@@ -158,7 +140,6 @@ static int finishRun(int table, const std::string& markdown, const OutputPaths& 
 static int run(const Options& options, const OutputPaths& paths)
 {
     const auto start = std::chrono::steady_clock::now();
-    const int table = divertStandardOutput();
     RUNTIME_ASSERT(chdir(options.runDirectory.c_str()) == 0, "Cannot enter the run directory " << options.runDirectory);
     // Every output is checked before minutes go into measuring.
     prepareOutputs(paths);
@@ -184,7 +165,7 @@ static int run(const Options& options, const OutputPaths& paths)
     writeReport(paths, reference, results, options, run);
     delete glManager;
     glManager = NULL;
-    return finishRun(table, markdownReport(results, options, run), paths, run);
+    return finishRun(markdownReport(results, options, run), paths, run);
 }
 
 // The largest picture the post-process stage takes: its texture, the
@@ -240,7 +221,6 @@ static void writePictureReport(const OutputPaths& paths, const std::vector<Pictu
 static int runPictures(const Options& options, const OutputPaths& paths, const std::vector<PictureInput>& pictures)
 {
     const auto start = std::chrono::steady_clock::now();
-    const int table = divertStandardOutput();
     RUNTIME_ASSERT(chdir(options.runDirectory.c_str()) == 0, "Cannot enter the run directory " << options.runDirectory);
     openHiddenWindow();
     // A picture too large for this driver is a bad input: refused before any output is made.
@@ -258,7 +238,7 @@ static int runPictures(const Options& options, const OutputPaths& paths, const s
     run.seconds = secondsSince(start);
 
     writePictureReport(paths, pictures, measured, options, run);
-    return finishRun(table, markdownText(run, pictureConditions(options), pictureTables(pictures, measured)), paths,
+    return finishRun(markdownText(run, pictureConditions(options), pictureTables(pictures, measured)), paths,
                      run);
 }
 
@@ -288,6 +268,8 @@ int main(int argc, char** argv)
         std::cerr << "jaglens-measure: " << error << "\n";
         return 2;
     }
+    // Standard output carries only the table.
+    routeWarningsTo(stderr);
     return runReportingFailures(
         [&] { return pictures.empty() ? run(options, paths) : runPictures(options, paths, pictures); });
 }
