@@ -74,9 +74,10 @@
 //         boundary is no edge. Levels 1 to 128: a weight of 0 to 1/2 in steps
 //         of 1/254, from a short pattern (a run of at most SHORT_RUN pixels
 //         or a stripe), which TPXAA steadies over frames; levels 129 to 255:
-//         a weight of 0 to 1/2 in steps of 1/252, from a long run or a
-//         staircase, which TPXAA takes as it is. Every texel is stored every
-//         frame, by its own fragment. The colour output is unused.
+//         a weight of 0 to 1/2 in steps of 1/252, from a long run, a stem's
+//         side or a staircase, which TPXAA takes as it is. Every texel is
+//         stored every frame, by its own fragment. The colour output is
+//         unused.
 // FRAME_WIDTH, FRAME_HEIGHT: the texel grid and the image border, at which
 // searches and walks stop.
 #extension GL_EXT_gpu_shader4 : enable
