@@ -35,7 +35,9 @@
 //   position, so the reference spreads some of their ink over their sides,
 //   and half the ramps come closer to it than a sharp side or whole ramps
 //   (a thick glyph's real corners stay sharp). Shorter runs between two
-//   tips are dashes and are rounded fully.
+//   tips are dashes and are rounded fully; beside a pixel one pixel thin,
+//   where both ends bulge one way, they are the dashes of a line thinner
+//   than a pixel and count as short patterns.
 // - Staircases. A run one pixel long between risers on opposite sides is a
 //   step of a staircase near 45 degrees, where orthogonal runs say little.
 //   The staircase is walked MAX_DIAGONAL steps each way, one pixel along and
@@ -72,12 +74,12 @@
 //         pixel below towards this one, B = this pixel towards its left
 //         neighbour, A = the left neighbour towards this one. Level 0: the
 //         boundary is no edge. Levels 1 to 128: a weight of 0 to 1/2 in steps
-//         of 1/254, from a short pattern (a run of at most SHORT_RUN pixels
-//         or a stripe), which TPXAA steadies over frames; levels 129 to 255:
-//         a weight of 0 to 1/2 in steps of 1/252, from a long run, a stem's
-//         side or a staircase, which TPXAA takes as it is. Every texel is
-//         stored every frame, by its own fragment. The colour output is
-//         unused.
+//         of 1/254, from a short pattern (a run of at most SHORT_RUN pixels,
+//         a thin line's dash or a stripe), which TPXAA steadies over frames;
+//         levels 129 to 255: a weight of 0 to 1/2 in steps of 1/252, from a
+//         long run, a stem's side or a staircase, which TPXAA takes as it
+//         is. Every texel is stored every frame, by its own fragment. The
+//         colour output is unused.
 // FRAME_WIDTH, FRAME_HEIGHT: the texel grid and the image border, at which
 // searches and walks stop.
 #extension GL_EXT_gpu_shader4 : enable
@@ -235,6 +237,7 @@ float staircaseOffset(ivec2 behind, ivec2 ahead, bool falling)
 // What a boundary's weights come from (z of the weights below).
 const float longRun = 0.0;       // a long run or a staircase
 const float stemRun = 0.5;       // a long run on the side of a stem
+const float dashRun = 0.75;      // a long run that bulges both ends one way: a dash
 const float shortPattern = 1.0;  // a run of at most SHORT_RUN pixels, a stripe
 
 // Weights (near pixel towards the far one, far pixel towards the near one)
@@ -290,9 +293,10 @@ vec3 runWeights(sampler2D levels, ivec2 p, vec4 own, ivec2 along, ivec2 across)
 
     float backArea = endArea(backHeight, float(back), float(n));
     float frontArea = endArea(frontHeight, float(front), float(n));
+    bool dash = !strokeSide && n < STROKE_RUN && backHeight * frontHeight > 0.0;
     bool stemSide = (strokeSide || (backCorner && frontCorner)) && n <= STEM_RUN;
     return vec3(max(backArea, 0.0) + max(frontArea, 0.0), max(-backArea, 0.0) + max(-frontArea, 0.0),
-                n <= SHORT_RUN ? shortPattern : (stemSide ? stemRun : longRun));
+                n <= SHORT_RUN ? shortPattern : (stemSide ? stemRun : (dash ? dashRun : longRun)));
 }
 
 // runWeights, raised to STRIPE_WEIGHT where the boundary lies in a stripe
@@ -306,6 +310,12 @@ vec3 boundaryWeights(sampler2D levels, ivec2 p, vec4 own, ivec2 along, ivec2 acr
         vec2 least = own.a == 2.0 ? vec2(STEM_LOSS, STEM_SPREAD) : vec2(STEM_SPREAD, STEM_LOSS);
         return vec3(max(weights.xy, least), longRun);
     }
+    // A dash beside a pixel one pixel thin is a short pattern: the apply pass
+    // lets it fade as a sub-pixel line's dashes do, and TPXAA steadies it.
+    if (weights.z == dashRun)
+        weights.z = own.a >= 2.0 ? shortPattern : longRun;
+    if (weights.z == stemRun)
+        weights.z = longRun;
     return weights;
 }
 

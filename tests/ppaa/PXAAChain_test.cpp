@@ -362,6 +362,12 @@ TEST(PXAA, TheApplyPassBlendsEachPixelWithTheNeighboursItsBoundariesName)
              p.at(1, 2)[belowTowards] = uint8_t(longLevel(0.3));
          },
          0.175, 0.175, 0, 0},
+        {"one pixel thin, two short patterns (a dash) at 0.3: held to 1/2 together",
+         [](Image& p) {
+             p.at(1, 1)[towardsBelow] = uint8_t(shortLevel(0.3));
+             p.at(1, 2)[belowTowards] = uint8_t(shortLevel(0.3));
+         },
+         0.25, 0.25, 0, 0},
         {"one pixel thin, left 0.45 and right 0.15: held to the larger, 0.45",
          [](Image& p) {
              p.at(1, 1)[towardsLeft] = uint8_t(longLevel(0.45));
