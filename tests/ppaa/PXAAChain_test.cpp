@@ -551,6 +551,11 @@ TEST(PXAA, HasTheLowestMeanEdgeErrorOnTheSyntheticScenesAndCutsEveryOne)
         std::printf("%-12s edge error: None %.2f, FXAA %.2f, SMAA %.2f, PXAA %.2f\n", scene.name.c_str(),
                     error[PPAA_NONE], error[PPAA_FXAA], error[PPAA_SMAA], error[PPAA_PXAA]);
         EXPECT_LT(error[PPAA_PXAA], error[PPAA_NONE]);
+        // Lines a pixel wide or thinner, and their dashes, are rebuilt
+        // better than SMAA does them; the wire mesh is not (docs/pxaa.md).
+        if (scene.kind == testing_support::thinFeatures && scene.name != "wire mesh") {
+            EXPECT_LT(error[PPAA_PXAA], error[PPAA_SMAA]);
+        }
     }
     EXPECT_LT(mean[PPAA_PXAA], mean[PPAA_FXAA]);
     EXPECT_LT(mean[PPAA_PXAA], mean[PPAA_SMAA]);
