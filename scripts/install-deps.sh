@@ -4,16 +4,14 @@
 set -euo pipefail
 
 # PNG files are decoded by libpng, the lookup tables' digests checked with
-# nettle. jaglens-measure parses its options with cxxopts and draws its chart
-# with gnuplot (in DejaVu Sans); its report page is tested in chromium.
-# bench/pxaa_content.py draws its pictures with Cairo in Python, in the fonts
-# on the last line.
+# nettle; mimalloc is the allocator. jaglens-measure parses its options with
+# cxxopts and draws its chart with gnuplot (in DejaVu Sans); its report page
+# is tested in chromium.
 packages=(cmake make g++ pkg-config libglfw3-dev libglew-dev libglu1-mesa-dev libstb-dev libpng-dev nettle-dev
+          libmimalloc-dev
           libgl1-mesa-dri xvfb xauth libgtest-dev libgmock-dev
           xdotool imagemagick x11-utils
-          libcxxopts-dev gnuplot-nox fonts-dejavu-core chromium
-          python3-cairo python3-numpy python3-pil fontconfig
-          fonts-liberation2 fonts-noto-core fonts-roboto-unhinted fonts-font-awesome)
+          libcxxopts-dev gnuplot-nox fonts-dejavu-core chromium)
 
 missing=()
 for package in "${packages[@]}"; do
