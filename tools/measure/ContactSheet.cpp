@@ -215,8 +215,7 @@ void writeSheet(const std::string& path, const std::string& title, const std::ve
     RUNTIME_ASSERT(sheet.savePNG(path, 3, reason), "Could not write " << path << ": " << reason);
 }
 
-static const char* const sceneSheetTitle = "The reference's crop of each scene, then each configuration's; under it, its "
-                                           "edge MAE in the crop";
+static const char* const sceneSheetTitle = "Reference crops on top, each configuration's under them with its edge MAE";
 
 void writeContactSheet(const std::string& path, const ReferenceSequence& reference,
                        const std::vector<ConfigurationResult>& results, const Options& options)

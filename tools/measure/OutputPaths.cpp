@@ -24,17 +24,26 @@ static bool isInside(const std::string& path, const std::string& directory)
     return !relative.empty() && relative != "." && relative.rfind("..", 0) != 0;
 }
 
+// The file's own name is kept as it is, so that an output that is a
+// symbolic link is found and refused, never written through.
+static std::string absoluteFilePath(const std::string& path)
+{
+    const fs::path whole = fs::absolute(path).lexically_normal();
+    return (fs::path(absolutePath(whole.parent_path().string())) / whole.filename()).string();
+}
+
 bool resolveOutputPaths(const Options& options, OutputPaths& paths, std::string& error)
 {
     const fs::path directory = absolutePath(options.outDirectory);
     auto inDirectory = [&](const std::string& chosen, const char* name) {
-        return chosen.empty() ? (directory / name).string() : absolutePath(chosen);
+        return chosen.empty() ? (directory / name).string() : absoluteFilePath(chosen);
     };
     paths.directory = directory.string();
     paths.table = inDirectory("", "measure.md");
     paths.csv = inDirectory(options.csvPath, "measure.csv");
     paths.sheet = inDirectory(options.sheetPath, "contact-sheet.png");
-    paths.intermediates = inDirectory(options.intermediatesDirectory, "intermediates");
+    paths.intermediates = options.intermediatesDirectory.empty() ? (directory / "intermediates").string()
+                                                                 : absolutePath(options.intermediatesDirectory);
     paths.crops = inDirectory("", "crops");
     paths.page = inDirectory("", "index.html");
     paths.manifest = inDirectory("", manifestName);

@@ -23,7 +23,8 @@ struct OutputPaths {
 // of its existing part resolved, so that two names of one file compare equal.
 std::string absolutePath(const std::string& path);
 
-// Absolute paths (relative ones taken from the current directory). False
+// Absolute paths (relative ones taken from the current directory), the
+// links of a directory's path resolved, those of a file's own name not. False
 // with the reason when two outputs would land on the same file, or an output
 // given by option would lie inside an output directory, which every run
 // replaces whole.

@@ -55,8 +55,7 @@ struct PictureRun {
 PictureRun measurePictures(const std::vector<PictureInput>& pictures, const Options& options,
                            const std::string& intermediatesDirectory, const std::string& cropsDirectory);
 
-const char* const pictureSheetTitle =
-    "The reference's crop of each picture (or the input's), then each mode's; under it, edge MAE or pixels changed";
+const char* const pictureSheetTitle = "Reference or input crops on top, each mode's under them with its figure";
 
 // The size of the contact sheet of these pictures, before measuring.
 void pictureSheetSize(const std::vector<PictureInput>& pictures, const Options& options, int& width, int& height);

@@ -1,5 +1,6 @@
 #include "ReportStage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -67,15 +68,19 @@ bool isDirectory(const fs::path& path)
     return lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// The files an earlier run listed in the directory's manifest, relative to
-// it; `listed` false without a readable manifest.
-std::set<std::string> previousFiles(const fs::path& directory, bool& listed)
+// The files and directories an earlier run listed in the directory's
+// manifest, relative to it; `listed` false without a readable one.
+std::set<std::string> previousEntries(const fs::path& directory, bool& listed)
 {
     std::string text, reason;
     RunManifest manifest;
     listed = readReportFile((directory / manifestName).string(), manifestLimit, text, reason) &&
              parseManifest(text, manifest, reason);
-    return listed ? std::set<std::string>(manifest.files.begin(), manifest.files.end()) : std::set<std::string>();
+    if (!listed)
+        return {};
+    std::set<std::string> entries(manifest.files.begin(), manifest.files.end());
+    entries.insert(manifest.directories.begin(), manifest.directories.end());
+    return entries;
 }
 
 std::string topLevel(const std::string& file) { return file.substr(0, file.find('/')); }
@@ -109,19 +114,18 @@ void removeAbandonedStages(const fs::path& directory)
         }
 }
 
-// Every file under an entry an earlier run wrote must be one it listed.
+// Everything under an entry an earlier run wrote must be what it listed:
+// its files as regular files, its directories as directories.
 void checkEarlierEntry(const fs::path& directory, const std::string& name, const std::set<std::string>& previous)
 {
     const fs::path entry = directory / name;
-    if (isRegularFile(entry) && previous.count(name))
+    if (isRegularFile(entry))
         return;
     RUNTIME_ASSERT(isDirectory(entry), "Cannot replace " << entry.string() << ": " << notRegular(entry)
                                                          << ", not what jaglens-measure wrote there");
     for (const fs::directory_entry& inner : fs::recursive_directory_iterator(entry)) {
-        if (isDirectory(inner.path()))
-            continue;
         const std::string relative = inner.path().lexically_relative(directory).generic_string();
-        RUNTIME_ASSERT(previous.count(relative) && isRegularFile(inner.path()),
+        RUNTIME_ASSERT(previous.count(relative) && (isRegularFile(inner.path()) || isDirectory(inner.path())),
                        "Cannot replace " << entry.string() << ": it holds " << relative
                                          << ", which jaglens-measure did not write (" << manifestName
                                          << " does not list it); move it away or choose another directory");
@@ -142,7 +146,7 @@ void checkWhatIsThere(const ReportStage::Place& place)
     }
     bool listed = false;
     const std::set<std::string> previous =
-        place.manifestKind.empty() ? std::set<std::string>() : previousFiles(place.directory, listed);
+        place.manifestKind.empty() ? std::set<std::string>() : previousEntries(place.directory, listed);
     std::set<std::string> earlierEntries;
     for (const std::string& file : previous)
         earlierEntries.insert(topLevel(file));
@@ -194,15 +198,15 @@ fs::path makeStage(const fs::path& directory, const std::string& prefix)
     return pattern;
 }
 
-// Every regular file under the directory, relative to it, sorted.
-std::vector<std::string> filesUnder(const fs::path& directory)
+// Every regular file (or directory) under the directory, relative to it, sorted.
+std::vector<std::string> entriesUnder(const fs::path& directory, bool directories)
 {
-    std::vector<std::string> files;
+    std::vector<std::string> entries;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(directory))
-        if (isRegularFile(entry.path()))
-            files.push_back(entry.path().lexically_relative(directory).generic_string());
-    std::sort(files.begin(), files.end());
-    return files;
+        if (directories ? isDirectory(entry.path()) : isRegularFile(entry.path()))
+            entries.push_back(entry.path().lexically_relative(directory).generic_string());
+    std::sort(entries.begin(), entries.end());
+    return entries;
 }
 
 // The renames of a commit, undone in reverse when one fails.
@@ -233,7 +237,7 @@ bool movePlace(const ReportStage::Place& place, Moves& moves, std::string& reaso
 {
     bool listed = false;
     const std::set<std::string> previous =
-        place.manifestKind.empty() ? std::set<std::string>() : previousFiles(place.directory, listed);
+        place.manifestKind.empty() ? std::set<std::string>() : previousEntries(place.directory, listed);
     std::vector<std::string> entries;
     for (const fs::directory_entry& entry : fs::directory_iterator(place.stage))
         entries.push_back(entry.path().filename().string());
@@ -300,37 +304,45 @@ ReportStage::ReportStage(const OutputPaths& destinations_) : destinations(destin
         checkWhatIsThere(place);
     }
     staged = paths;
-    for (Place& place : planned) {
-        createDirectory(place.directory, createdDirectories);
-        place.stage = makeStage(place.directory, place.file ? *place.names.begin() + "." : "");
-        places.push_back(place);
-        if (place.file) {
-            staged.*place.file = (place.stage / *place.names.begin()).string();
-        } else if (place.manifestKind == "intermediates") {
-            staged.intermediates = place.stage.string();
-        } else {
-            staged.directory = place.stage.string();
-            for (std::string OutputPaths::*output : everyOutput)
-                if (isInReportDirectory(paths, paths.*output))
-                    staged.*output = (place.stage / fs::path(paths.*output).filename()).string();
-            for (const std::string* directory : {&staged.intermediates, &staged.crops})
-                if (fs::path(*directory).parent_path() == place.stage)
-                    RUNTIME_ASSERT(mkdir(directory->c_str(), 0777) == 0,
-                                   "Could not create " << *directory << ": " << std::strerror(errno));
+    try {
+        for (Place& place : planned) {
+            createDirectory(place.directory, createdDirectories);
+            place.stage = makeStage(place.directory, place.file ? *place.names.begin() + "." : "");
+            places.push_back(place);
+            if (place.file) {
+                staged.*place.file = (place.stage / *place.names.begin()).string();
+            } else if (place.manifestKind == "intermediates") {
+                staged.intermediates = place.stage.string();
+            } else {
+                staged.directory = place.stage.string();
+                for (std::string OutputPaths::*output : everyOutput)
+                    if (isInReportDirectory(paths, paths.*output))
+                        staged.*output = (place.stage / fs::path(paths.*output).filename()).string();
+                for (const std::string* directory : {&staged.intermediates, &staged.crops})
+                    if (fs::path(*directory).parent_path() == place.stage)
+                        RUNTIME_ASSERT(mkdir(directory->c_str(), 0777) == 0,
+                                       "Could not create " << *directory << ": " << std::strerror(errno));
+            }
         }
+    } catch (...) {
+        abandon();
+        throw;
     }
 }
 
-ReportStage::~ReportStage()
+ReportStage::~ReportStage() { abandon(); }
+
+void ReportStage::abandon()
 {
     std::error_code ignored;
     for (const Place& place : places)
-        if (!place.stage.empty())
-            fs::remove_all(place.stage, ignored);
+        fs::remove_all(place.stage, ignored);
+    places.clear();
     if (committed)
         return;
     for (auto directory = createdDirectories.rbegin(); directory != createdDirectories.rend(); ++directory)
         rmdir(directory->c_str());
+    createdDirectories.clear();
 }
 
 void ReportStage::commit(const std::vector<std::pair<std::string, std::string>>& runValues)
@@ -341,7 +353,8 @@ void ReportStage::commit(const std::vector<std::pair<std::string, std::string>>&
         RunManifest manifest;
         manifest.kind = place.manifestKind;
         manifest.values = runValues;
-        manifest.files = filesUnder(place.stage);
+        manifest.directories = entriesUnder(place.stage, true);
+        manifest.files = entriesUnder(place.stage, false);
         manifest.files.push_back(manifestName);
         std::string reason;
         const std::string path = (place.stage / manifestName).string();

@@ -42,6 +42,9 @@ public:
     struct Place;
 
 private:
+    // Removes the staging directories, and the directories it made unless committed.
+    void abandon();
+
     std::vector<Place> places;
     std::vector<std::string> createdDirectories;  // outermost first
     bool committed = false;

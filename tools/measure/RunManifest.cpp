@@ -25,6 +25,8 @@ std::string manifestText(const RunManifest& manifest)
     text << firstWord << manifest.kind << "\n";
     for (const auto& [key, value] : manifest.values)
         text << key << " " << value << "\n";
+    for (const std::string& directory : manifest.directories)
+        text << "directory " << directory << "\n";
     for (const std::string& file : manifest.files)
         text << "file " << file << "\n";
     return text.str();
@@ -49,13 +51,16 @@ bool parseManifest(const std::string& text, RunManifest& manifest, std::string& 
             return false;
         }
         const std::string key = line.substr(0, space), value = line.substr(space + 1);
-        // A listed file stays inside the directory: no absolute path, no step up.
-        if (key == "file" && (value[0] == '/' || ("/" + value + "/").find("/../") != std::string::npos)) {
-            reason = "line " + std::to_string(number) + " names a file outside the directory";
+        const bool listed = key == "file" || key == "directory";
+        // What is listed stays inside the directory: no absolute path, no step up.
+        if (listed && (value[0] == '/' || ("/" + value + "/").find("/../") != std::string::npos)) {
+            reason = "line " + std::to_string(number) + " names a path outside the directory";
             return false;
         }
         if (key == "file")
             manifest.files.push_back(value);
+        else if (key == "directory")
+            manifest.directories.push_back(value);
         else
             manifest.values.push_back({key, value});
     }

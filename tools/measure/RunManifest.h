@@ -1,13 +1,14 @@
 // measure-run.txt: what a report directory is and which of its files the
 // tool wrote. The next run into the same directory replaces or removes
 // exactly those files and nothing else; a later --baseline reads the run's
-// conditions from it. One "key value" line each, the files last:
+// conditions from it. One "key value" line each, the directories and files last:
 //
 //   jaglens-measure report
 //   version 0.1.0
 //   run scenes
 //   time 40
 //   ...
+//   directory crops
 //   file index.html
 //   file crops/geometry3d/none.png
 #pragma once
@@ -19,7 +20,9 @@
 struct RunManifest {
     std::string kind;  // "report", or "intermediates" for that directory given elsewhere
     std::vector<std::pair<std::string, std::string>> values;  // in order
-    std::vector<std::string> files;  // relative to the directory, '/' between parts
+    // Relative to the directory, '/' between parts.
+    std::vector<std::string> directories;
+    std::vector<std::string> files;
 
     // The value of the key; empty when there is none.
     std::string value(const std::string& key) const;

@@ -227,12 +227,14 @@ static int run(const Options& options, const OutputPaths& paths, const Baseline*
 {
     const auto start = std::chrono::steady_clock::now();
     const int table = divertStandardOutput();
+    // Everything that could end the run is checked before minutes go into measuring.
+    std::string error;
+    if (!checkRunDirectory(options.runDirectory, error))
+        return refuse(error);
     RUNTIME_ASSERT(chdir(options.runDirectory.c_str()) == 0, "Cannot enter the run directory " << options.runDirectory);
     if (!openHiddenWindow())
         return noDisplay();
-    // Everything that could end the run is checked before minutes go into measuring.
     int sheetWidth = 0, sheetHeight = 0;
-    std::string error;
     sceneSheetSize(options, sheetWidth, sheetHeight);
     if (!checkSheetSize(sheetWidth, sheetHeight, error))
         return refuse(error);
@@ -349,16 +351,18 @@ static int runPictures(const Options& options, const OutputPaths& paths, const s
 {
     const auto start = std::chrono::steady_clock::now();
     const int table = divertStandardOutput();
-    RUNTIME_ASSERT(chdir(options.runDirectory.c_str()) == 0, "Cannot enter the run directory " << options.runDirectory);
     if (!openHiddenWindow())
         return noDisplay();
     // A picture too large for this driver, or for the contact sheet, is a
-    // bad input: refused before any output is made.
+    // bad input: refused before any output is made. The sheet's texts need
+    // the font of the run directory.
     std::string error;
+    if (!checkPictureSizes(pictures, largestPictureSize(), error) || !checkRunDirectory(options.runDirectory, error))
+        return refuse(error);
+    RUNTIME_ASSERT(chdir(options.runDirectory.c_str()) == 0, "Cannot enter the run directory " << options.runDirectory);
     int sheetWidth = 0, sheetHeight = 0;
     pictureSheetSize(pictures, options, sheetWidth, sheetHeight);
-    if (!checkPictureSizes(pictures, largestPictureSize(), error) ||
-        !checkSheetSize(sheetWidth, sheetHeight, error))
+    if (!checkSheetSize(sheetWidth, sheetHeight, error))
         return refuse(error);
     ReportStage stage(paths);
     RunInfo run = describeRun();
@@ -389,13 +393,12 @@ int main(int argc, char** argv)
         std::cout << "jaglens-measure " << JAGLENS_VERSION << "\n";
         return EXIT_SUCCESS;
     }
-    // The run directory, the pictures and the baseline are read and checked
-    // before anything else happens: a bad one is refused as a bad argument is.
+    // The pictures and the baseline are read and checked before anything
+    // else happens: a bad one is refused as a bad argument is.
     std::vector<PictureInput> pictures;
     Baseline baseline;
     const bool compared = !options.baselineDirectory.empty();
-    if (!checkRunDirectory(options.runDirectory, error) ||
-        (!options.pictures.empty() && (!checkPicturesAreNotOutputs(options.pictures, paths, error) ||
+    if ((!options.pictures.empty() && (!checkPicturesAreNotOutputs(options.pictures, paths, error) ||
                                        !loadPictureInputs(options.pictures, pictures, error))) ||
         (compared && !readBaseline(options.baselineDirectory, !pictures.empty(), options.time, baseline, error))) {
         std::cerr << "jaglens-measure: " << error << "\n";
