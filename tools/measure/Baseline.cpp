@@ -110,7 +110,7 @@ bool readBaseline(const std::string& directory, bool pictureRun, float time, Bas
     const std::string intro = "--baseline " + directory + ": ";
     struct stat status;
     if (stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-        error = intro + "no such directory";
+        error = intro + (stat(directory.c_str(), &status) != 0 ? "no such directory" : "not a directory");
         return false;
     }
     std::string text, reason;
