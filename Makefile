@@ -20,7 +20,10 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Without a display there is nothing to build for: say so before a minute of building.
+run:
+	@bash scripts/run-viewer.sh --check-display $(BUILD_DIR)/run $(BUILD_DIR)/jaglens
+	@$(MAKE) build
 	@bash scripts/run-viewer.sh $(BUILD_DIR)/run $(BUILD_DIR)/jaglens
 
 test: build

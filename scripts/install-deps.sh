@@ -3,9 +3,10 @@
 # are missing: as root directly, otherwise through sudo.
 set -euo pipefail
 
-# jaglens-measure parses its options with cxxopts and draws its chart with
-# gnuplot (in DejaVu Sans); its report page is tested in chromium.
-packages=(cmake make g++ pkg-config libglfw3-dev libglew-dev libglu1-mesa-dev libstb-dev
+# PNG files are decoded by libpng, the lookup tables' digests checked with
+# nettle. jaglens-measure parses its options with cxxopts and draws its chart
+# with gnuplot (in DejaVu Sans); its report page is tested in chromium.
+packages=(cmake make g++ pkg-config libglfw3-dev libglew-dev libglu1-mesa-dev libstb-dev libpng-dev nettle-dev
           libgl1-mesa-dri xvfb xauth libgtest-dev libgmock-dev
           xdotool imagemagick x11-utils
           libcxxopts-dev gnuplot-nox fonts-dejavu-core chromium)

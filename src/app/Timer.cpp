@@ -1,11 +1,15 @@
 #include "app/Timer.h"
 
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <stdexcept>
 
 #include <GL/glu.h>
+
+#include "app/Activity.h"
+#include "app/OutputFile.h"
 
 double Timer::microsecondsPerTick = -1.0;
 
@@ -44,32 +48,45 @@ std::string glCheckReport(const char* sourceFile, int line, GLenum error, const 
     return report.str();
 }
 
+// " while drawing a frame", or nothing when no activity is named.
+static std::string whileDoing()
+{
+    const std::string activity = currentActivity();
+    return activity.empty() ? std::string() : " while " + activity;
+}
+
 void reportFailedCheck(const std::string& report)
 {
-    // The log is opened and closed per report, so it only ever holds the last one.
-    if (FILE* log = std::fopen("error.log", "w")) {
-        std::fwrite(report.data(), 1, report.size(), log);
-        std::fclose(log);
-    }
+    // Standard error first: nothing in the working directory can hold it up.
     std::cerr << report << std::flush;
+    // The log holds only the last report. It is written only if it is a regular file: a FIFO
+    // would hang the report, a symbolic link would have it overwrite another file.
+    std::string reason;
+    if (!writeOutputFile("error.log", report, reason))
+        std::cerr << "The report could not be written to error.log: " << reason << ".\n" << std::flush;
     throw RuntimeCheckFailure(report);
 }
 
 int runReportingFailures(const std::function<int()>& body)
 {
+    // A file size limit then fails the write that exceeds it, which reports
+    // it like a full disk, instead of killing the process mid-write.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const int depth = activityDepth();
     try {
         try {
             return body();
         } catch (const RuntimeCheckFailure&) {
             throw;
         } catch (const std::exception& error) {
-            RUNTIME_ASSERT(false, "Unexpected exception: " << error.what());
+            RUNTIME_ASSERT(false, "Unexpected exception" << whileDoing() << ": " << error.what());
         } catch (...) {
-            RUNTIME_ASSERT(false, "Unexpected exception of unknown type");
+            RUNTIME_ASSERT(false, "Unexpected exception of unknown type" << whileDoing());
         }
     } catch (...) {
         // Reported above, unless even composing the report failed.
     }
+    forgetActivitiesBeyond(depth);
     return 1;
 }
 

@@ -1,8 +1,10 @@
 // Runtime checks and the microsecond timer.
 //
 // A runtime check is the program's one way to fail. A failed check writes one
-// report to "error.log" (truncated) and to standard error, then throws
-// RuntimeCheckFailure (a std::runtime_error) carrying the same text. Two forms:
+// report to standard error and then to "error.log" (replaced; never a FIFO, a
+// device or the file a symbolic link points to), then throws
+// RuntimeCheckFailure (a std::runtime_error) carrying the same text. When the
+// log can't be written, standard error says so and why. Two forms:
 //
 //   RUNTIME_ASSERT(condition, message << pieces ...);
 //   RUNTIME_GL_ASSERT(message << pieces ...);
@@ -38,12 +40,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Writes the report to error.log and standard error, then throws.
+// Writes the report to standard error and error.log, then throws.
 [[noreturn]] void reportFailedCheck(const std::string& report);
 
 // Runs a program's body and returns its exit status. Whatever it throws ends
-// in a runtime-check report (a failed check has written its own already) and
-// status 1, so no failure ends in an abort or without a word.
+// in a runtime-check report (a failed check has written its own already),
+// which names the activity it was thrown in (app/Activity.h), and status 1,
+// so no failure ends in an abort or without a word. SIGXFSZ is ignored from
+// here on, so that a file size limit fails a write instead of killing the
+// process: every program runs its body through this.
 int runReportingFailures(const std::function<int()>& body);
 
 std::string conditionCheckReport(const char* sourceFile, int line, const char* conditionText,

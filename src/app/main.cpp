@@ -8,6 +8,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include "app/Activity.h"
 #include "app/Timer.h"
 #include "compare/GLManager.h"
 #include "controls/Controls.h"
@@ -37,12 +38,15 @@ static int runViewer()
         return noDisplay();
     }
     glfwMakeContextCurrent(window);
-    RUNTIME_ASSERT(glewInit() == GLEW_OK, "Failed initializing GLEW");
-    checkDriverCapabilities(TimerQueries::unused);
-
-    glManager = new GLManager();
+    {
+        const ActivityScope startingUp("starting up");
+        RUNTIME_ASSERT(glewInit() == GLEW_OK, "Failed initializing GLEW");
+        checkDriverCapabilities(TimerQueries::unused);
+        glManager = new GLManager();
+    }
     glfwSetKeyCallback(window, handleKey);
     while (!glfwWindowShouldClose(window)) {
+        const ActivityScope drawing("drawing a frame");
         glManager->renderFrame();
         glfwSwapBuffers(window);
         glfwPollEvents();

@@ -9,7 +9,7 @@
 // fits the signed 32-bit count.
 int fileSize(const char* name);
 
-// Reads the whole file, `size` bytes as fileSize gave them, into buffer,
+// Reads the whole file (a shader), `size` bytes as fileSize gave them, into buffer,
 // which holds size + 1 bytes, and ends them with a zero byte. A file that is
 // not regular, or no longer holds exactly `size` bytes, fails a check before
 // anything is written past the buffer.

@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include "app/Activity.h"
 #include "controls/Controls.h"
 #include "text/MessageOverlay.h"
 
@@ -16,6 +17,13 @@ GLManager* glManager = NULL;
 static void keepLargeBlocksOutOfTheHeap()
 {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+}
+
+// Why an image without four components can't be the fence.
+static const char* fenceAlphaProblem(const GLRenderTexture& fence)
+{
+    return fence.format == GL_RG ? "is a grey and alpha image, whose alpha the fixed-function alpha test does not see"
+                                 : "has no alpha channel";
 }
 
 GLManager::GLManager()
@@ -46,8 +54,8 @@ void GLManager::build()
     grassTexture = new GLRenderTexture("textures/grass.tga");
     fenceTexture = new GLRenderTexture("textures/fence.tga");
     // The transparency scene cuts the fence out of its quad by the texture's alpha.
-    RUNTIME_ASSERT(fenceTexture->format == GL_RGBA, "Image file \"textures/fence.tga\" has no alpha channel; the "
-                                                    "fence is cut out by its alpha, so it must be an RGBA image.");
+    RUNTIME_ASSERT(fenceTexture->format == GL_RGBA, "Image file \"textures/fence.tga\" " << fenceAlphaProblem(*fenceTexture)
+                                                    << "; the fence is cut out by its alpha, so it must be an RGBA image.");
     RUNTIME_GL_ASSERT("Error loading textures");
 
     sineShader = new GLFragmentProgram("shaders/sine.glsl", "");
@@ -88,6 +96,7 @@ void GLManager::destroyBuffers()
 
 void GLManager::createBuffers()
 {
+    const ActivityScope rebuilding("building the buffer set");
     if (buffersCreated)
         destroyBuffers();
     bufferWidth = int(float(windowWidth) * scaleX);

@@ -9,6 +9,8 @@ struct GLFWwindow;
 
 // GLFW key callback: only releases act; Shift at the release decrements.
 void handleKey(GLFWwindow* window, int key, int scancode, int action, int mods);
+// What handling a key is called in failure reports: "handling key Shift+S".
+std::string keyActivity(int key, int mods);
 
 void decrementSampleCount();
 void incrementSampleCount();
@@ -33,11 +35,11 @@ void applyPreset(int n);
 // Saves what the window shows as "ss_<local time>.png" (suffixed _2, _3 ...
 // when that name is taken) and posts the outcome.
 void takeScreenshot();
-// The first free name for a capture at the given time stamp, created
-// exclusively so that no earlier capture is ever replaced, with the open
-// descriptor that created it; an empty name and descriptor -1 on failure.
-struct ScreenshotFile {
-    std::string name;
-    int descriptor;
-};
-ScreenshotFile claimScreenshotFile(const char* timeStamp);
+// Stores an encoded capture under the first free name for the time stamp
+// ("ss_<stamp>.png", "ss_<stamp>_2.png", ...) and returns the overlay line
+// that tells how it went. The bytes go whole into a hidden temporary file in
+// the same directory (".jaglens-capture-<stamp>-<pid>.tmp", never taken
+// for a capture), which is then linked to the name: a link never replaces an
+// existing file, so no capture is ever overwritten, and no capture name ever
+// holds less than a whole file, whenever the program is stopped.
+std::string storeCapture(const std::string& png, const char* timeStamp);

@@ -2,12 +2,14 @@
 
 #include <GLFW/glfw3.h>
 
+#include "app/Activity.h"
 #include "text/MessageOverlay.h"
 
 void handleKey(GLFWwindow*, int key, int, int action, int mods)
 {
     if (action != GLFW_RELEASE)
         return;
+    const ActivityScope activity(keyActivity(key, mods));
     const bool shift = (mods & GLFW_MOD_SHIFT) != 0;
     if (key >= GLFW_KEY_1 && key <= GLFW_KEY_8) {
         applyPreset(key - GLFW_KEY_0);

@@ -3,51 +3,74 @@
 #include "controls/Controls.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "app/Activity.h"
+#include "app/OutputFile.h"
 #include "app/stuff.h"
 #include "compare/GLManager.h"
 #include "text/MessageOverlay.h"
 
-ScreenshotFile claimScreenshotFile(const char* timeStamp)
+// The name of the n-th capture at a time stamp.
+static std::string captureName(const char* timeStamp, int n)
 {
-    for (int suffix = 1; suffix < 1000; ++suffix) {
-        std::string name = suffix == 1 ? formatString("ss_%s.png", timeStamp)
-                                       : formatString("ss_%s_%d.png", timeStamp, suffix);
-        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0)
-            return ScreenshotFile{name, fd};
-        if (errno != EEXIST)
-            break;
-    }
-    return ScreenshotFile{std::string(), -1};
+    return n == 1 ? formatString("ss_%s.png", timeStamp) : formatString("ss_%s_%d.png", timeStamp, n);
 }
 
-// Writes the capture into a newly claimed file; returns the overlay line
-// that tells how it went. A file that could not be written whole is removed.
-static std::string saveCapture(GLRenderTexture* capture, const char* timeStamp)
+// Creates a new hidden temporary file for the capture and writes the bytes
+// into it whole. Its name, or empty with errno telling why.
+static std::string writeTemporaryCapture(const std::string& png, const char* timeStamp)
 {
-    const ScreenshotFile file = claimScreenshotFile(timeStamp);
-    if (file.descriptor < 0)
-        return formatString("Could not save screenshot: no file \"ss_%s.png\" could be created.", timeStamp);
-    bool saved = capture->saveToPNG(file.descriptor, 3);
-    int failure = errno;
-    if (close(file.descriptor) != 0 && saved) {
-        saved = false;
-        failure = errno;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = formatString(".jaglens-capture-%s-%d%s.tmp", timeStamp, int(getpid()),
+                                              attempt ? formatString("-%d", attempt).c_str() : "");
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return std::string();
+        int error = 0;
+        writeAll(fd, png.data(), png.size(), error);
+        if (close(fd) != 0 && error == 0)
+            error = errno;
+        if (error == 0)
+            return name;
+        unlink(name.c_str());
+        errno = error;
+        return std::string();
     }
-    if (saved)
-        return formatString("Saved screenshot as %s", file.name.c_str());
-    std::remove(file.name.c_str());
-    return formatString("Could not save screenshot as %s: %s", file.name.c_str(), std::strerror(failure));
+    errno = EEXIST;
+    return std::string();
+}
+
+std::string storeCapture(const std::string& png, const char* timeStamp)
+{
+    const std::string first = captureName(timeStamp, 1);
+    const std::string temporary = writeTemporaryCapture(png, timeStamp);
+    if (temporary.empty()) {
+        const int failure = errno;
+        if (failure == ENOSPC || failure == EFBIG || failure == EDQUOT || failure == EIO)
+            return formatString("Could not save screenshot as %s: %s", first.c_str(), std::strerror(failure));
+        return formatString("Could not save screenshot: no file \"%s\" could be created.", first.c_str());
+    }
+    std::string outcome;
+    for (int n = 1; outcome.empty(); ++n) {
+        const std::string name = captureName(timeStamp, n);
+        if (link(temporary.c_str(), name.c_str()) == 0)
+            outcome = formatString("Saved screenshot as %s", name.c_str());
+        else if (errno != EEXIST || n == 999)
+            outcome = formatString("Could not save screenshot as %s: %s", name.c_str(), std::strerror(errno));
+    }
+    unlink(temporary.c_str());
+    return outcome;
 }
 
 void takeScreenshot()
 {
+    const ActivityScope capturing("taking a screenshot");
     GLManager& m = *glManager;
     // The bindings the frame left are the ones it finds again, whatever happens here.
     GLint readFramebuffer = 0, drawFramebuffer = 0;
@@ -58,15 +81,17 @@ void takeScreenshot()
     glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER, m.screenshotBuffer->framebuffer);
     glBlitFramebufferEXT(0, 0, m.bufferWidth, m.bufferHeight, 0, 0, m.windowWidth, m.windowHeight,
                          GL_COLOR_BUFFER_BIT, m.windowBlitFilter());
+    // Encoded before any file is touched: a file only ever receives a whole picture.
+    const std::string png = m.screenshotBuffer->encodePNG(3);
+    glBindFramebufferEXT(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
+    glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER, GLuint(drawFramebuffer));
 
     char timeStamp[32];
     time_t now = time(NULL);
     struct tm local;
     localtime_r(&now, &local);
     strftime(timeStamp, sizeof(timeStamp), "%Y-%m-%d_%H-%M-%S", &local);
-
-    const std::string outcome = saveCapture(m.screenshotBuffer, timeStamp);
-    glBindFramebufferEXT(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
-    glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER, GLuint(drawFramebuffer));
-    MessageOverlay::instance().post(outcome);
+    MessageOverlay::instance().post(png.empty() ? formatString("Could not save screenshot: the picture could not be "
+                                                               "encoded as PNG (out of memory?).")
+                                                : storeCapture(png, timeStamp));
 }

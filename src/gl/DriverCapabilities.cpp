@@ -42,6 +42,8 @@ void checkDriverCapabilities(TimerQueries timerQueries)
         {"framebuffers without attachments (GL_ARB_framebuffer_no_attachments)",
          GLEW_ARB_framebuffer_no_attachments != 0},
         {"anisotropic filtering (GL_EXT_texture_filter_anisotropic)", GLEW_EXT_texture_filter_anisotropic != 0},
+        {"texture swizzles (GL_ARB_texture_swizzle), which draw grey images grey",
+         GLEW_VERSION_3_3 || GLEW_ARB_texture_swizzle},
         {"texel fetches in GLSL 1.10 (GL_EXT_gpu_shader4)", GLEW_EXT_gpu_shader4 != 0},
         {"texture lookups at a level of detail (GL_ARB_shader_texture_lod)", GLEW_ARB_shader_texture_lod != 0},
         {"timer queries (GL_ARB_timer_query)", timerQueries == TimerQueries::unused || GLEW_ARB_timer_query},

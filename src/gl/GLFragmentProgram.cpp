@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/DataFile.h"
+#include "app/Diagnostics.h"
 #include "app/Timer.h"
 #include "app/stuff.h"
 
@@ -22,8 +24,14 @@ GLFragmentProgram::GLFragmentProgram(const char* fileName, const char* prefix)
     program = glCreateProgramObjectARB();
 
     const int size = fileSize(fileName);
+    checkDataFileSize(fileName, DataKind::shader, size);
     std::vector<char> text(size_t(size) + 1);
     readFile(fileName, text.data(), size);
+    // The compiler reads a source up to its first zero byte: the text behind one would be dropped unseen.
+    const size_t textLength = std::strlen(text.data());
+    RUNTIME_ASSERT(textLength == size_t(size), "Shader file \"" << escapeControlBytes(fileName)
+                                                                 << "\" holds a zero byte at byte " << textLength
+                                                                 << " of its " << size << "; a shader is text.");
 
     shader = glCreateShaderObjectARB(GL_FRAGMENT_SHADER_ARB);
     RUNTIME_GL_ASSERT("Error creating shader object for " << fileName);
@@ -82,10 +90,8 @@ void GLFragmentProgram::setUniformInt(const char* name, GLint value)
     bind();
     GLint location = glGetUniformLocationARB(program, name);
     if (location < 0) {
-        std::printf("Warning: Pixelshader %s: Could not find int Uniform \"%s\", parameter NOT set.\n",
-                    fileName, name);
-        // Standard output is buffered when it goes to a file: keep the line if the process is killed.
-        std::fflush(stdout);
+        warn(formatString("Warning: Pixelshader %s: Could not find int Uniform \"%s\", parameter NOT set.",
+                          fileName, name));
     } else {
         glUniform1iARB(location, value);
     }

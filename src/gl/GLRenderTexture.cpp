@@ -1,9 +1,7 @@
 #include "gl/GLRenderTexture.h"
 
-#include <cerrno>
 #include <string>
 
-#include "app/OutputFile.h"
 #include "app/Timer.h"
 #include "gl/ImageFile.h"
 #include "gl/RGBAImage.h"
@@ -125,13 +123,11 @@ static void chooseImageFormat(int components, GLenum* internalFormat, GLenum* fo
 
 GLRenderTexture::GLRenderTexture(const char* fileName) : bound(false)
 {
-    const ImageFile image(fileName);
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-    RUNTIME_ASSERT(image.width <= largest && image.height <= largest,
-                   "Image file \"" << fileName << "\" is " << image.width << " x " << image.height
-                                   << " pixels; the driver's textures are at most " << largest << " x " << largest
-                                   << ".");
+    ImageFile image;
+    std::string reason;
+    RUNTIME_ASSERT(image.load(fileName, largest, reason), reason);
     width = image.width;
     height = image.height;
 
@@ -144,17 +140,19 @@ GLRenderTexture::GLRenderTexture(const char* fileName) : bound(false)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, type, image.pixels.get());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    // One and two components are grey and grey with alpha, not red and red-green.
+    if (image.components == 1 || image.components == 2) {
+        const GLint alpha = image.components == 2 ? GL_GREEN : GL_ONE;
+        const GLint grey[4] = {GL_RED, GL_RED, GL_RED, alpha};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, grey);
+    }
     RUNTIME_GL_ASSERT("Error uploading texture loaded from file");
 }
 
-bool GLRenderTexture::saveToPNG(int descriptor, int components)
+std::string GLRenderTexture::encodePNG(int components)
 {
     makeCurrent();
     const std::string png = RGBAImage::readFramebuffer(framebuffer, width, height).encodePNG(components);
     release();
-    int error = 0;
-    if (writeAll(descriptor, png.data(), png.size(), error))
-        return true;
-    errno = error;
-    return false;
+    return png;
 }

@@ -1,8 +1,10 @@
 // One colour texture with its own framebuffer and an optional depth
 // renderbuffer: every off-screen target and every texture of the program.
 // samples == 1 makes a GL_TEXTURE_2D, any other count a multisample texture.
-// A second constructor loads an image file; saveToPNG reads a target back.
+// A second constructor loads an image file; encodePNG reads a target back.
 #pragma once
+
+#include <string>
 
 #include <GL/glew.h>
 
@@ -10,7 +12,9 @@ class GLRenderTexture {
 public:
     GLRenderTexture(int width, int height, GLenum internalFormat, GLenum format, GLenum type,
                     int samples, bool depth);
-    // Decodes an image file (stb_image) into a single-sample texture.
+    // Decodes an image file (gl/ImageFile.h) into a single-sample texture no
+    // larger than the driver takes, in the file's component count: 1 and 2
+    // components sample as grey and grey with alpha (R, R, R, 1 and R, R, R, G).
     explicit GLRenderTexture(const char* fileName);
     ~GLRenderTexture();
     GLRenderTexture(const GLRenderTexture&) = delete;
@@ -23,10 +27,9 @@ public:
     void setWrapping(GLint mode);
     GLenum target() const { return samples == 1 ? GL_TEXTURE_2D : GL_TEXTURE_2D_MULTISAMPLE; }
 
-    // Writes the framebuffer as a PNG, top row first, through an open file
-    // descriptor. Returns false, with errno telling why, when the picture
-    // could not be encoded or written completely.
-    bool saveToPNG(int descriptor, int components);
+    // The framebuffer read back and encoded as a PNG file's bytes, top row
+    // first; empty when the encoder fails.
+    std::string encodePNG(int components);
 
     GLuint framebuffer;
     GLuint texture;

@@ -1,22 +1,36 @@
-// An image file decoded by stb_image: 8-bit components, interleaved, rows
-// packed top row first, in the file's own component count.
+// One image file read and decoded into 8-bit components, interleaved, rows
+// packed top row first, in the file's own component count (1 grey, 2 grey
+// and alpha, 3 RGB, 4 RGBA): the texture files and the pictures the tools load.
 //
-// Decoding fails a runtime check naming the file unless the file is whole
-// and says what it holds. stb_image pads a truncated file with zeros without
-// a word, so every read it makes past the end is recorded; a TGA, which has
-// no checksum, must hold exactly the bytes its header describes, so that a
-// header lying about size, depth, colour type or compression is refused
-// rather than drawn garbled.
+// Nothing is decoded until the file is known to be a picture worth decoding:
+// it is read by the data-file reader (a regular file within an image's size
+// limit), its kind and declared size are read from its header and checked
+// against the largest texture the caller can take and against the most pixels
+// a picture may have. PNG files are decoded by libpng, which verifies every
+// chunk's CRC and the zlib stream's checksum, so that a flipped bit is
+// refused instead of drawn. Other kinds are decoded by stb_image, which pads
+// a truncated file with zeros without a word, so every read past the end is
+// recorded; a TGA, which has no checksum, must hold at least the bytes its
+// header describes (whatever follows them, such as a TGA 2.0 footer, is left
+// unread).
 #pragma once
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 class ImageFile {
 public:
-    explicit ImageFile(const char* fileName);
+    // The most pixels a picture may have, whatever the driver takes: 8192 x 8192.
+    static constexpr long long maxPixels = 8192LL * 8192LL;
 
-    int width;
-    int height;
-    int components;
-    std::unique_ptr<unsigned char, void (*)(void*)> pixels;
+    // Reads and decodes the file. maxDimension is the largest width and height
+    // the caller takes (0: only maxPixels bounds them). False, with a reason
+    // that names the file, when the file can't be read or is no sound picture.
+    bool load(const char* fileName, int maxDimension, std::string& reason);
+
+    int width = 0;
+    int height = 0;
+    int components = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, std::free};
 };

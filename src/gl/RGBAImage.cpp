@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include "app/OutputFile.h"
 #include "app/Timer.h"
 #include "gl/GLRenderTexture.h"
+#include "gl/ImageFile.h"
 
 RGBAImage::RGBAImage(int width, int height)
     : width(width), height(height), rgba(size_t(width) * size_t(height) * 4, 0)
@@ -38,19 +38,23 @@ RGBAImage RGBAImage::readBack(const GLRenderTexture& target)
     return readFramebuffer(target.framebuffer, target.width, target.height);
 }
 
-bool RGBAImage::load(const std::string& path, std::string& reason)
+bool RGBAImage::load(const std::string& path, std::string& reason, int maxDimension)
 {
-    int fileWidth = 0, fileHeight = 0, components = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &fileWidth, &fileHeight, &components, 4);
-    if (!pixels) {
-        reason = stbi_failure_reason();
+    ImageFile file;
+    if (!file.load(path.c_str(), maxDimension, reason))
         return false;
+    *this = RGBAImage(file.width, file.height);
+    // Grey to R = G = B, alpha 255 where the file has none.
+    static const int channelOf[5][4] = {{0, 0, 0, -1}, {0, 0, 0, -1}, {0, 0, 0, 1}, {0, 1, 2, -1}, {0, 1, 2, 3}};
+    const int* channel = channelOf[file.components];
+    const size_t components = size_t(file.components);
+    for (int row = 0; row < height; ++row) {
+        const uint8_t* in = file.pixels.get() + size_t(height - 1 - row) * size_t(width) * components;
+        uint8_t* out = at(0, row);
+        for (int x = 0; x < width; ++x, in += components, out += 4)
+            for (int c = 0; c < 4; ++c)
+                out[c] = channel[c] < 0 ? 255 : in[channel[c]];
     }
-    *this = RGBAImage(fileWidth, fileHeight);
-    const size_t rowBytes = size_t(width) * 4;
-    for (int row = 0; row < height; ++row)
-        std::copy_n(pixels + rowBytes * size_t(height - 1 - row), rowBytes, at(0, row));
-    stbi_image_free(pixels);
     return true;
 }
 
@@ -70,13 +74,17 @@ std::string RGBAImage::encodePNG(int components) const
             std::copy_n(at(x, row), components, out);
     }
     std::string png;
-    RUNTIME_ASSERT(stbi_write_png_to_func(appendBytes, &png, width, height, components, rows.data(),
-                                          width * components),
-                   "A " << width << "x" << height << " picture could not be encoded as PNG");
+    if (!stbi_write_png_to_func(appendBytes, &png, width, height, components, rows.data(), width * components))
+        png.clear();
     return png;
 }
 
 bool RGBAImage::savePNG(const std::string& path, int components, std::string& reason) const
 {
-    return writeOutputFile(path, encodePNG(components), reason);
+    const std::string png = encodePNG(components);
+    if (png.empty()) {
+        reason = "the PNG encoder failed (out of memory?)";
+        return false;
+    }
+    return writeOutputFile(path, png, reason);
 }

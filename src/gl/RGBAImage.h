@@ -32,10 +32,15 @@ public:
     static RGBAImage readBack(const GLRenderTexture& target);
 
     // Decodes an image file (PNG, or any other format stb_image reads) into
-    // this picture. False with the reason when it can't be read or decoded.
-    bool load(const std::string& path, std::string& reason);
+    // this picture, through the hardened reader of gl/ImageFile.h: grey
+    // becomes R = G = B and a missing alpha 255. False, with a reason that
+    // names the file, when it can't be read, is damaged, or has more than
+    // maxDimension pixels in width or height (0: any the reader accepts, at
+    // most 8192 x 8192 pixels in all); nothing is decoded before its header
+    // has been checked.
+    bool load(const std::string& path, std::string& reason, int maxDimension = 0);
     // The picture encoded as PNG, top row first, with 3 components (alpha
-    // dropped) or 4.
+    // dropped) or 4; empty when the encoder fails.
     std::string encodePNG(int components) const;
     // Writes the picture as PNG with 3 components (alpha dropped) or 4. False
     // with the system's reason when the file can't be written whole; no

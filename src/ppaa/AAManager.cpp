@@ -1,9 +1,12 @@
 #include "ppaa/AAManager.h"
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
-#include "app/ReadOnlyFile.h"
+#include <nettle/sha2.h>
+
+#include "app/DataFile.h"
 #include "app/Timer.h"
 #include "app/stuff.h"
 #include "ppaa/PostProcessPass.h"
@@ -16,21 +19,48 @@ static const size_t areaFileBytes = 160 * 560 * 2;
 static const size_t searchFileBytes = 66 * 33;
 static const size_t stagingBytes = 1048576;
 
+// The SHA-256 digests of the published lookup tables: a file of the right
+// size holding other bytes would give plausible but wrong blending weights.
+static const char* const areaFileDigest = "8d13bff24657cd862bcee94188abbeada0b96f1d64f1a7ab329fe9cc159d0c7e";
+static const char* const searchFileDigest = "e5d85ae5a659337e6d6654b85d2741a0b08a2c7d2eda200151fb0b3bd41e6966";
+
 // "not found." for a missing lookup file, the system's reason for any other failed open.
-static std::string openFailure(const ReadOnlyFile& file)
+static std::string openFailure(int openError)
 {
-    return file.openError == ENOENT ? std::string("not found.")
-                                    : std::string("could not be opened: ") + file.openFailure() + ".";
+    return openError == ENOENT ? std::string("not found.")
+                               : std::string("could not be opened: ") + std::strerror(openError) + ".";
 }
 
-// Reads a lookup file, which must be a regular file of exactly `bytes` bytes.
-static void readLookupFile(const char* fileName, size_t bytes, std::vector<unsigned char>& staging)
+static std::string sha256Hex(const unsigned char* bytes, size_t size)
 {
-    ReadOnlyFile file(fileName);
-    RUNTIME_ASSERT(file.isOpen(), fileName << " " << openFailure(file));
-    const int64_t size = file.size();
+    struct sha256_ctx context;
+    uint8_t digest[SHA256_DIGEST_SIZE];
+    sha256_init(&context);
+    sha256_update(&context, size, bytes);
+    sha256_digest(&context, sizeof(digest), digest);
+    static const char hex[] = "0123456789abcdef";
+    std::string text;
+    for (uint8_t byte : digest) {
+        text += hex[byte >> 4];
+        text += hex[byte & 15];
+    }
+    return text;
+}
+
+// Reads a lookup file, which must be a regular file of exactly `bytes` bytes
+// holding the published table.
+static void readLookupFile(const char* fileName, size_t bytes, const char* digest,
+                           std::vector<unsigned char>& staging)
+{
+    int openError = 0;
+    const std::unique_ptr<DataFile> f = DataFile::open(fileName, DataKind::lookupTable, openError);
+    RUNTIME_ASSERT(f != NULL, fileName << " " << openFailure(openError));
+    const int64_t size = f->size();
     RUNTIME_ASSERT(size == int64_t(bytes), fileName << " holds " << size << " bytes, expected " << bytes << ".");
-    file.readExactly(staging.data(), bytes);
+    f->read(staging.data(), bytes);
+    const std::string found = sha256Hex(staging.data(), bytes);
+    RUNTIME_ASSERT(found == digest, fileName << " is not the published SMAA lookup table: its SHA-256 digest is "
+                                             << found << ", expected " << digest << ".");
 }
 
 static GLRenderTexture* newTarget(int width, int height)
@@ -122,14 +152,14 @@ void AAManager::build(int width, int height)
     glBindFramebufferEXT(GL_FRAMEBUFFER, 0);
 
     std::vector<unsigned char> staging(stagingBytes);
-    readLookupFile(areaFileName, areaFileBytes, staging);
+    readLookupFile(areaFileName, areaFileBytes, areaFileDigest, staging);
     smaaAreaTexture = new GLRenderTexture(160, 560, GL_RG8, GL_RG, GL_UNSIGNED_BYTE, 1, false);
     smaaAreaTexture->setWrapping(GL_CLAMP_TO_EDGE);
     smaaAreaTexture->setFiltering(GL_LINEAR);
     smaaAreaTexture->bindTexture(0);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, 160, 560, 0, GL_RG, GL_UNSIGNED_BYTE, staging.data());
 
-    readLookupFile(searchFileName, searchFileBytes, staging);
+    readLookupFile(searchFileName, searchFileBytes, searchFileDigest, staging);
     smaaSearchTexture = new GLRenderTexture(66, 33, GL_R8, GL_RED, GL_UNSIGNED_BYTE, 1, false);
     smaaSearchTexture->setWrapping(GL_CLAMP_TO_EDGE);
     smaaSearchTexture->setFiltering(GL_NEAREST);

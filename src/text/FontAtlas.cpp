@@ -12,7 +12,11 @@
 #define RUNTIME_CHECK_SOURCE "TextRenderer"
 #include "text/FontAtlas.h"
 
+#include <cstring>
+
+#include "app/Diagnostics.h"
 #include "app/Timer.h"
+#include "app/stuff.h"
 #include "text/TrueTypeCheck.h"
 
 void FontAtlas::bake(const std::vector<unsigned char>& fontBuffer, const char* fileName)
@@ -20,12 +24,16 @@ void FontAtlas::bake(const std::vector<unsigned char>& fontBuffer, const char* f
     const std::string defect = findTrueTypeDefect(fontBuffer.data(), fontBuffer.size());
     RUNTIME_ASSERT(defect.empty(), "Font file \"" << fileName << "\" " << defect << ".");
 
+    // The bake fills the records of the characters that fit and leaves the others as they were.
+    std::memset(bakedChars, 0, sizeof(bakedChars));
     // Positive: the first row left free; otherwise minus the number of characters that fit.
     const int rows = stbtt_BakeFontBitmap(fontBuffer.data(), 0, pixelHeight, atlasBitmap, size, size, firstChar,
                                           charCount, bakedChars);
-    RUNTIME_ASSERT(rows > 0, "Font file \"" << fileName << "\" has glyphs too large for the " << size << " x " << size
-                                            << " atlas: " << -rows << " of its " << charCount
-                                            << " characters fit.");
+    // The characters that found no room keep empty records: they draw nothing and take no space.
+    if (rows <= 0)
+        warn(formatString("Warning: Font file \"%s\" has glyphs too large for the %d x %d atlas: only the first %d "
+                          "of its %d characters fit; the others are not drawn.",
+                          fileName, size, size, -rows, charCount));
 }
 
 bool FontAtlas::quad(unsigned char c, float& x, float& y, stbtt_aligned_quad& q) const

@@ -19,7 +19,8 @@ struct FontAtlas {
 
     // Bakes the font held in fontBuffer, the bytes of the file fileName. A font
     // that stb_truetype can't read safely fails a runtime check naming the file
-    // before it is baked; so does one whose characters don't all fit.
+    // before it is baked. When its characters don't all fit, those left over
+    // keep empty records and a warning says so.
     void bake(const std::vector<unsigned char>& fontBuffer, const char* fileName);
 
     // The quad of byte c drawn at pen (x, y), in texels of the atlas with y

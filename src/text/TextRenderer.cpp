@@ -1,39 +1,37 @@
 #include "text/TextRenderer.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <GL/glew.h>
 
-#include "app/ReadOnlyFile.h"
+#include "app/DataFile.h"
 #include "app/Timer.h"
 #include "text/FontAtlas.h"
 #include "text/MessageOverlay.h"
 
 static const char* const fontFileName = "font.ttf";
-static const size_t fontBufferSize = 1048576;
-
 static FontAtlas atlas;
 static GLuint atlasTexture = 0;
 static bool fontReady = false;
 
-// The bytes of the font file, in a buffer of exactly its size, so that a read
-// past the end of the font is a read past the end of the allocation.
-static std::vector<unsigned char> readFontFile(const char* fileName, size_t maxBytes)
+// The bytes of the font file (at most 1 MiB), in a buffer of exactly its
+// size, so that a read past the end of the font is a read past the end of
+// the allocation.
+static std::vector<unsigned char> readFontFile(const char* fileName)
 {
-    ReadOnlyFile file(fileName);
-    RUNTIME_ASSERT(file.isOpen(), "Could not open font file \"" << fileName << "\": " << file.openFailure() << ".");
-    const int64_t size = file.size();
-    RUNTIME_ASSERT(size <= int64_t(maxBytes), "Font file \"" << fileName << "\" is larger than " << maxBytes << " bytes.");
-    std::vector<unsigned char> bytes(static_cast<size_t>(size));
-    file.readExactly(bytes.data(), bytes.size());
-    return bytes;
+    int openError = 0;
+    const std::unique_ptr<DataFile> file = DataFile::open(fileName, DataKind::font, openError);
+    RUNTIME_ASSERT(file != NULL, "Could not open font file \"" << fileName << "\": " << std::strerror(openError) << ".");
+    return file->readAll();
 }
 
 void initFont()
 {
     // The font is only needed for baking: the atlas keeps everything drawing uses.
-    const std::vector<unsigned char> fontBuffer = readFontFile(fontFileName, fontBufferSize);
+    const std::vector<unsigned char> fontBuffer = readFontFile(fontFileName);
     atlas.bake(fontBuffer, fontFileName);
 
     glGenTextures(1, &atlasTexture);

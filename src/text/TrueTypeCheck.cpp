@@ -6,15 +6,20 @@
 #include <sstream>
 #include <vector>
 
+#include "app/Diagnostics.h"
 #include "text/FontAtlas.h"
 
 namespace {
 
 // stb_truetype follows composite glyphs without limits, so a cycle or an
-// exploding tree of components would never end; no real font comes near these.
+// exploding tree of components would never end, and it rasterizes whatever
+// number of points an outline has: 96 characters of 65,535 points each take
+// seconds to bake. These bound the work of a bake; the printable characters
+// of a real font have a few dozen points each and a handful of components.
 const int maxComponentDepth = 16;
-const int maxGlyphsPerCharacter = 4096;
-const int64_t maxOutlinePointsPerCharacter = 65536;
+const int maxGlyphsPerCharacter = 64;
+const int64_t maxOutlinePointsPerCharacter = 8192;
+const int64_t maxOutlinePointsPerBake = 65536;
 
 struct Defect {
     std::string phrase;
@@ -63,7 +68,8 @@ public:
         // A table that runs past the end, used or not, is the mark of a cut-off file.
         for (int64_t entry = 12; entry < 12 + 16 * tableCount; entry += 16)
             if (int64_t(u32(file, entry + 8)) + u32(file, entry + 12) > file.end)
-                refuse("is damaged: its '", std::string(reinterpret_cast<const char*>(data) + entry, 4),
+                refuse("is damaged: its '",
+                       escapeControlBytes(std::string(reinterpret_cast<const char*>(data) + entry, 4)),
                        "' table runs past the end of the file");
 
         cmap = table("cmap", true);
@@ -308,8 +314,12 @@ private:
             previous = end;
         }
         outlinePoints += count;
+        bakePoints += count;
         if (outlinePoints > maxOutlinePointsPerCharacter)
             refuse("is damaged: ", reader, " has more than ", maxOutlinePointsPerCharacter, " outline points");
+        if (bakePoints > maxOutlinePointsPerBake)
+            refuse("is damaged: its printable characters have more than ", maxOutlinePointsPerBake,
+                   " outline points in all, more than a bake of its atlas can take");
 
         std::vector<Point> points(size_t(count), Point{0, 0, 0});
         uint8_t flags = 0, repeats = 0;
@@ -474,7 +484,8 @@ private:
     int64_t indexMap = 0;
     std::string reader = "its table directory"; // what is being read, for the defect's phrase
     int glyphsVisited = 0;
-    int64_t outlinePoints = 0;
+    int64_t outlinePoints = 0; // of the character being checked
+    int64_t bakePoints = 0;    // of every character so far
 };
 
 }  // namespace

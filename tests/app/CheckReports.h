@@ -71,6 +71,12 @@ inline std::string conditionReport(const std::string& source, int line, const st
            condition + "\n# Message: " + message + "\n";
 }
 
+// The report of a check of the one data-file reader (app/DataFile.cpp).
+inline std::string dataFileReport(const std::string& condition, const std::string& message)
+{
+    return conditionReport("DataFile", lineOfCheck("app/DataFile.cpp", condition), condition, message);
+}
+
 inline std::string glReport(const std::string& source, int line, const std::string& errorText,
                             const std::string& message)
 {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Activity.h"
 #include "app/CheckReports.h"
 #include "app/Timer.h"
 #include "support/GLTestContext.h"
@@ -121,6 +122,20 @@ namespace {
 
 int failACheck() { checkLine = __LINE__; RUNTIME_ASSERT(false, "a failed check"); return 0; }
 
+// What the viewer names while it handles a key that rebuilds, and a key whose work ends normally before.
+int badAllocInARebuildAfterAKey()
+{
+    {
+        const ActivityScope earlier("handling key A");
+    }
+    const ActivityScope key("handling key Shift+S");
+    const ActivityScope rebuild("building the buffer set");
+    throw std::bad_alloc();
+}
+
+const char* const exceptionCheck = "\"Unexpected exception\" <<";
+const char* const unknownCheck = "\"Unexpected exception of unknown type\"";
+
 // What ends a program's body and what the run must report for it.
 struct EndingCase {
     const char* name;
@@ -129,6 +144,7 @@ struct EndingCase {
     // Nothing to report, the failed check's own report, or the message of the report for an exception.
     enum { nothing, ownReport, unexpected } report;
     std::string message;
+    const char* check = ""; // a snippet of the line of the check that reports an unexpected exception
 };
 
 void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
@@ -150,10 +166,10 @@ TEST_P(ReportedRun, endsWithTheBodysStatusOrStatusOneAndExactlyOneReport)
     if (c.report == EndingCase::ownReport)
         report = conditionReport("RuntimeCheck_test", checkLine, "false", "a failed check");
     if (c.report == EndingCase::unexpected)
-        report = conditionReport("Timer", check_reports::lineOfCheck("app/Timer.cpp", c.message.substr(0, 21)),
-                                 "false", c.message);
+        report = conditionReport("Timer", check_reports::lineOfCheck("app/Timer.cpp", c.check), "false", c.message);
     EXPECT_EQ(standardError, report);
     EXPECT_EQ(testing_support::readWholeFile("error.log"), report);
+    EXPECT_EQ(currentActivity(), "") << "a reported failure leaves its activities named";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,9 +179,26 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"returnsMinusOne", [] { return -1; }, -1, EndingCase::nothing, ""},
         EndingCase{"failedCheck", failACheck, 1, EndingCase::ownReport, ""},
         EndingCase{"lengthError", []() -> int { throw std::length_error("vector::_M_default_append"); }, 1,
-                   EndingCase::unexpected, "Unexpected exception: vector::_M_default_append"},
+                   EndingCase::unexpected, "Unexpected exception: vector::_M_default_append", exceptionCheck},
         EndingCase{"badAlloc", []() -> int { throw std::bad_alloc(); }, 1, EndingCase::unexpected,
-                   "Unexpected exception: std::bad_alloc"},
+                   "Unexpected exception: std::bad_alloc", exceptionCheck},
+        EndingCase{"badAllocInARebuildAfterAKey", badAllocInARebuildAfterAKey, 1, EndingCase::unexpected,
+                   "Unexpected exception while handling key Shift+S, building the buffer set: std::bad_alloc",
+                   exceptionCheck},
+        EndingCase{"badAllocWhileDrawing",
+                   []() -> int {
+                       const ActivityScope frame("drawing a frame");
+                       throw std::bad_alloc();
+                   },
+                   1, EndingCase::unexpected, "Unexpected exception while drawing a frame: std::bad_alloc",
+                   exceptionCheck},
         EndingCase{"notAnException", []() -> int { throw 42; }, 1, EndingCase::unexpected,
-                   "Unexpected exception of unknown type"}),
+                   "Unexpected exception of unknown type", unknownCheck},
+        EndingCase{"notAnExceptionWhileCapturing",
+                   []() -> int {
+                       const ActivityScope capture("taking a screenshot");
+                       throw 42;
+                   },
+                   1, EndingCase::unexpected, "Unexpected exception of unknown type while taking a screenshot",
+                   unknownCheck}),
     [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });

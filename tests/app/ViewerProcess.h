@@ -109,4 +109,20 @@ inline Ending runToTheEnd(const std::string& directory, pid_t pid, std::chrono::
     return ending;
 }
 
+// The id of this viewer's window titled exactly "Jaglens", or "" once the viewer has ended or the
+// timeout passed. Other tests' viewers may have windows on the same display.
+inline std::string findViewerWindow(pid_t pid)
+{
+    const std::string search = "xdotool search --all --pid " + std::to_string(pid) + " --name '^Jaglens$' 2>/dev/null";
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        const std::string found = testing_support::commandOutput(search);
+        if (!found.empty())
+            return found.substr(0, found.find('\n'));
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return "";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return "";
+}
+
 }  // namespace viewer_process

@@ -33,25 +33,10 @@ using testing_support::commandOutput;
 using viewer_process::runToTheEnd;
 using viewer_process::stageViewerDirectory;
 using viewer_process::startViewer;
+using viewer_process::findViewerWindow;
 using viewer_process::waitForExit;
 
 namespace {
-
-// The id of this viewer's window titled exactly "Jaglens", or "" once the viewer has ended or the
-// timeout passed. Other tests' viewers may have windows on the same display.
-std::string findViewerWindow(pid_t pid)
-{
-    const std::string search = "xdotool search --all --pid " + std::to_string(pid) + " --name '^Jaglens$' 2>/dev/null";
-    for (int attempt = 0; attempt < 300; ++attempt) {
-        const std::string found = commandOutput(search);
-        if (!found.empty())
-            return found.substr(0, found.find('\n'));
-        if (waitpid(pid, nullptr, WNOHANG) == pid)
-            return "";
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return "";
-}
 
 // Asks the window to close as a window manager would, with a WM_DELETE_WINDOW
 // message (destroying or killing it would end the viewer with an X error).
@@ -161,10 +146,17 @@ void resize(const std::string& path, off_t size)
     ASSERT_EQ(truncate(path.c_str(), size), 0) << path;
 }
 
-void writeRgbImage(const std::string& path)
+void writeImage(const std::string& path, int components)
 {
-    const std::vector<unsigned char> pixels(8 * 8 * 3, 200);
-    ASSERT_NE(stbi_write_tga(path.c_str(), 8, 8, 3, pixels.data()), 0);
+    const std::vector<unsigned char> pixels(size_t(8 * 8 * components), 200);
+    ASSERT_NE(stbi_write_tga(path.c_str(), 8, 8, components, pixels.data()), 0);
+}
+
+void writeRgbImage(const std::string& path) { writeImage(path, 3); }
+
+void append(const std::string& path, const std::string& bytes)
+{
+    testing_support::writeWholeFile(path, testing_support::readWholeFile(path) + bytes);
 }
 
 // One hostile file in the viewer's working directory and the message its report must give.
@@ -236,7 +228,29 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const std::string& d) { replaceWithDirectory(d + "/textures/smaa_search.raw"); },
                     "\"textures/smaa_search.raw\" is a directory, not a regular file."},
         HostileFile{"areaLookupIsAFifo", [](const std::string& d) { replaceWithFifo(d + "/textures/smaa_area.raw"); },
-                    "\"textures/smaa_area.raw\" is a FIFO, not a regular file."}),
+                    "\"textures/smaa_area.raw\" is a FIFO, not a regular file."},
+        HostileFile{"areaLookupOfTheRightSizeWithOtherBytes",
+                    [](const std::string& d) {
+                        testing_support::writeWholeFile(d + "/textures/smaa_area.raw", std::string(179200, '\0'));
+                    },
+                    "textures/smaa_area.raw is not the published SMAA lookup table: its SHA-256 digest is "
+                    "66731787e751f992654a8d5924c6445f36ce30035c0d470f293f9e4a3445bd4d, expected "
+                    "8d13bff24657cd862bcee94188abbeada0b96f1d64f1a7ab329fe9cc159d0c7e."},
+        HostileFile{"shaderWithAZeroByte",
+                    [](const std::string& d) { append(d + "/shaders/sine.glsl", std::string(1, '\0') + "junk\n"); },
+                    "Shader file \"shaders/sine.glsl\" holds a zero byte at byte 659 of its 665; a shader is text."},
+        HostileFile{"grassOfTwoGiBSparse",
+                    [](const std::string& d) { resize(d + "/textures/grass.tga", off_t(2) << 30); },
+                    "File \"textures/grass.tga\" holds 2147483648 bytes, more than the 268435456 bytes an image file "
+                    "may hold."},
+        HostileFile{"fontOfTwoGiBSparse", [](const std::string& d) { resize(d + "/font.ttf", off_t(2) << 30); },
+                    "File \"font.ttf\" holds 2147483648 bytes, more than the 1048576 bytes a font file may hold."},
+        HostileFile{"fenceGreyWithoutAlpha", [](const std::string& d) { writeImage(d + "/textures/fence.tga", 1); },
+                    "Image file \"textures/fence.tga\" has no alpha channel; the fence is cut out by its alpha, so "
+                    "it must be an RGBA image."},
+        HostileFile{"fenceGreyAndAlpha", [](const std::string& d) { writeImage(d + "/textures/fence.tga", 2); },
+                    "Image file \"textures/fence.tga\" is a grey and alpha image, whose alpha the fixed-function "
+                    "alpha test does not see; the fence is cut out by its alpha, so it must be an RGBA image."}),
     [](const testing::TestParamInfo<HostileFile>& info) { return std::string(info.param.name); });
 
 namespace {

@@ -76,8 +76,8 @@ TEST(FileHelpers, readFileOfAMissingFileFailsWithTheOpenMessageAndTheReason)
 {
     std::vector<char> buffer(16);
     const auto failed = runFailingCheck([&] { readFile("no/such/file.txt", buffer.data(), 15); });
-    expectReportEverywhere(failed, conditionReport("stuff", lineOfCheck("app/stuff.cpp", "file.isOpen()"),
-                                                   "file.isOpen()",
+    expectReportEverywhere(failed, conditionReport("stuff", lineOfCheck("app/stuff.cpp", "file != NULL"),
+                                                   "file != NULL",
                                                    "Could not open file \"no/such/file.txt\": No such file or "
                                                    "directory."));
 }
@@ -95,11 +95,9 @@ TEST(FileHelpers, readFileRefusesWhatIsNotARegularFileBeforeReadingIt)
         SCOPED_TRACE(c.path);
         std::vector<char> buffer(16, '#');
         const auto failed = runFailingCheck([&] { readFile(c.path, buffer.data(), 15); });
-        expectReportEverywhere(failed, conditionReport("ReadOnlyFile",
-                                                       lineOfCheck("app/ReadOnlyFile.cpp", "S_ISREG(status.st_mode)"),
-                                                       "S_ISREG(status.st_mode)",
-                                                       std::string("\"") + c.path + "\" is " + c.kind +
-                                                           ", not a regular file."));
+        expectReportEverywhere(failed, check_reports::dataFileReport("findSize(bytes, reason)",
+                                                                     std::string("\"") + c.path + "\" is " + c.kind +
+                                                                         ", not a regular file."));
         EXPECT_EQ(buffer, std::vector<char>(16, '#'));
     }
 }
@@ -110,7 +108,6 @@ namespace {
 struct ChangingFile {
     const char* name;
     const char* rewrittenAs;
-    const char* condition;
     const char* message;
 };
 
@@ -129,17 +126,14 @@ TEST_P(FileChangedWhileRead, failsWithoutWritingPastTheBufferItsSizeQuerySized)
     // Exactly the size the query gave plus the zero byte: the sanitizers see any write behind it.
     std::vector<char> buffer(size_t(size) + 1);
     const auto failed = runFailingCheck([&] { readFile("changing.glsl", buffer.data(), size); });
-    expectReportEverywhere(failed, conditionReport("ReadOnlyFile",
-                                                   lineOfCheck("app/ReadOnlyFile.cpp", GetParam().condition),
-                                                   GetParam().condition, GetParam().message));
+    expectReportEverywhere(failed, check_reports::dataFileReport("readExactly(buffer, bytes, reason)", GetParam().message));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, FileChangedWhileRead,
     testing::Values(ChangingFile{"grown", "void main() {}\n// and an editor saved more meanwhile\n",
-                                 "readSome(path, descriptor, &behind, 1) == 0",
                                  "File \"changing.glsl\" grew beyond its 15 bytes while it was read."},
-                    ChangingFile{"shrunk", "void", "count > 0",
+                    ChangingFile{"shrunk", "void",
                                  "File \"changing.glsl\" ended after 4 of its 15 bytes: it changed while it was "
                                  "read."}),
     [](const testing::TestParamInfo<ChangingFile>& info) { return std::string(info.param.name); });

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <csignal>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -178,21 +179,18 @@ TEST_F(ScreenshotTest, ASupersampledPictureIsAveragedDownToTheWindowSize)
     EXPECT_EQ(offBy, 0);
 }
 
-TEST(ScreenshotName, ASecondCaptureInTheSameSecondGetsTheNextFreeSuffix)
+TEST(ScreenshotName, ASecondCaptureInTheSameSecondGetsTheNextFreeSuffixAndNoTemporaryRemains)
 {
     const char* stamp = "2024-01-31_09-05-07";
     testing_support::writeWholeFile("ss_2024-01-31_09-05-07_3.png", "earlier capture");
     for (const char* expected : {"ss_2024-01-31_09-05-07.png", "ss_2024-01-31_09-05-07_2.png",
                                  "ss_2024-01-31_09-05-07_4.png"}) {
-        const ScreenshotFile file = claimScreenshotFile(stamp);
-        EXPECT_EQ(file.name, expected);
-        // The descriptor that claimed the name is the one the capture is written through.
-        ASSERT_GE(file.descriptor, 0);
-        EXPECT_EQ(write(file.descriptor, "png", 3), 3);
-        close(file.descriptor);
-        EXPECT_EQ(testing_support::readWholeFile(expected), "png");
+        EXPECT_EQ(storeCapture(std::string("png of ") + expected, stamp), std::string("Saved screenshot as ") + expected);
+        EXPECT_EQ(testing_support::readWholeFile(expected), std::string("png of ") + expected);
     }
     EXPECT_EQ(testing_support::readWholeFile("ss_2024-01-31_09-05-07_3.png"), "earlier capture");
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        EXPECT_EQ(entry.path().filename().string().find(".jaglens-capture"), std::string::npos) << entry.path();
 }
 
 TEST_F(ScreenshotTest, ADirectoryWhereNoFileCanBeCreatedGetsTheNoNameMessage)

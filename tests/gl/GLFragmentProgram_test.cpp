@@ -2,6 +2,8 @@
 #include <ostream>
 #include <string>
 
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -163,6 +165,31 @@ TEST(GLFragmentProgram, missingFileFailsWithTheStatMessage)
                                 "stat(name, &fileStats) == 0",
                                 "Could not 'stat' shader file \"shaders/none.glsl\" to determine its size: No such "
                                 "file or directory."));
+}
+
+TEST(GLFragmentProgram, aShaderHoldingAZeroByteIsRefusedInsteadOfCompiledUpToIt)
+{
+    // Everything after the zero byte would be dropped unseen: here the line that makes it an error.
+    testing_support::writeWholeFile("shaders/nul.glsl", std::string("void main() { gl_FragColor = vec4(1.0); }\n") +
+                                                            '\0' + "this is not GLSL\n");
+    const auto failed = runFailingCheck([] { GLFragmentProgram("shaders/nul.glsl", ""); });
+    check_reports::expectReportEverywhere(
+        failed, conditionReport("GLFragmentProgram", lineOfCheck("gl/GLFragmentProgram.cpp", "textLength == size_t(size)"),
+                                "textLength == size_t(size)",
+                                "Shader file \"shaders/nul.glsl\" holds a zero byte at byte 42 of its 60; a shader is "
+                                "text."));
+}
+
+TEST(GLFragmentProgram, aShaderLargerThanAShaderFileMayBeIsRefusedBeforeItIsRead)
+{
+    // Sparse: 1.5 GiB that no disk holds; reading them would take seconds and the memory.
+    testing_support::writeWholeFile("shaders/huge.glsl", "");
+    ASSERT_EQ(truncate("shaders/huge.glsl", off_t(3) << 29), 0);
+    check_reports::expectReportEverywhere(
+        runFailingCheck([] { GLFragmentProgram("shaders/huge.glsl", ""); }),
+        check_reports::dataFileReport("withinDataFileLimit(path, kind, size, reason)",
+                                      "File \"shaders/huge.glsl\" holds 1610612736 bytes, more than the 1048576 "
+                                      "bytes a shader file may hold."));
 }
 
 TEST(GLFragmentProgram, missingUniformWarnsOnStandardOutputOnly)

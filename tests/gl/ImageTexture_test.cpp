@@ -69,6 +69,13 @@ GLint integer(GLenum name)
 // Test names show the case name, not the bytes of the case.
 void PrintTo(const ImageCase& c, std::ostream* out) { *out << c.name; }
 
+// Every refusal of an image file is the one check of the image constructor, with the reader's reason.
+std::string imageReport(const std::string& message)
+{
+    const char* condition = "image.load(fileName, largest, reason)";
+    return conditionReport("GLRenderTexture", lineOfCheck("gl/GLRenderTexture.cpp", condition), condition, message);
+}
+
 class ImageTexture : public testing::TestWithParam<ImageCase> {};
 
 }  // namespace
@@ -153,9 +160,7 @@ TEST(ImageTextureSampling, texcoordOriginIsTheTopLeftPixelOfTheFile)
 TEST(ImageTextureFailure, missingFileNamesTheFileAndTheSystemReason)
 {
     expectReportEverywhere(runFailingCheck([] { GLRenderTexture("textures/none.png"); }),
-                           conditionReport("ImageFile", lineOfCheck("gl/ImageFile.cpp", "file.isOpen()"),
-                                           "file.isOpen()",
-                                           "Could not open image file \"textures/none.png\": No such file or "
+                           imageReport("Could not open image file \"textures/none.png\": No such file or "
                                            "directory."));
 }
 
@@ -163,9 +168,7 @@ TEST(ImageTextureFailure, corruptFileNamesTheFileAndTheDecoderReason)
 {
     testing_support::writeWholeFile("textures/corrupt.tga", "this is not an image at all, really");
     expectReportEverywhere(runFailingCheck([] { GLRenderTexture("textures/corrupt.tga"); }),
-                           conditionReport("ImageFile", lineOfCheck("gl/ImageFile.cpp", "pixels != NULL"),
-                                           "pixels != NULL",
-                                           "Could not load image file \"textures/corrupt.tga\": unknown image type."));
+                           imageReport("Could not load image file \"textures/corrupt.tga\": unknown image type."));
 }
 
 TEST(ImageTextureFailure, anImageLargerThanTheDriverTakesNamesTheFileAndItsSize)
@@ -175,10 +178,7 @@ TEST(ImageTextureFailure, anImageLargerThanTheDriverTakesNamesTheFileAndItsSize)
     const std::string size = std::to_string(largest);
     expectReportEverywhere(
         runFailingCheck([] { GLRenderTexture("textures/wide.png"); }),
-        conditionReport("GLRenderTexture",
-                        lineOfCheck("gl/GLRenderTexture.cpp", "image.width <= largest && image.height <= largest"),
-                        "image.width <= largest && image.height <= largest",
-                        "Image file \"textures/wide.png\" is " + std::to_string(largest + 1) +
+        imageReport("Image file \"textures/wide.png\" is " + std::to_string(largest + 1) +
                             " x 1 pixels; the driver's textures are at most " + size + " x " + size + "."));
 }
 
@@ -189,23 +189,15 @@ TEST(ImageTextureFailure, whatIsNotARegularFileIsRefusedWithoutBeingRead)
     std::filesystem::create_symlink("loop.tga", "textures/loop.tga");
     const struct {
         const char* file;
-        const char* condition;
         const char* message;
     } cases[] = {
-        {"textures/pipe.tga", "S_ISREG(status.st_mode)", "\"textures/pipe.tga\" is a FIFO, not a regular file."},
-        {"textures/folder.tga", "S_ISREG(status.st_mode)",
-         "\"textures/folder.tga\" is a directory, not a regular file."},
-        {"textures/loop.tga", "file.isOpen()",
-         "Could not open image file \"textures/loop.tga\": Too many levels of symbolic links."},
+        {"textures/pipe.tga", "\"textures/pipe.tga\" is a FIFO, not a regular file."},
+        {"textures/folder.tga", "\"textures/folder.tga\" is a directory, not a regular file."},
+        {"textures/loop.tga", "Could not open image file \"textures/loop.tga\": Too many levels of symbolic links."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::string source = std::string(c.condition) == "file.isOpen()" ? "ImageFile" : "ReadOnlyFile";
-        expectReportEverywhere(
-            runFailingCheck([&] { GLRenderTexture texture(c.file); }),
-            conditionReport(source, lineOfCheck(source == "ImageFile" ? "gl/ImageFile.cpp" : "app/ReadOnlyFile.cpp",
-                                                c.condition),
-                            c.condition, c.message));
+        expectReportEverywhere(runFailingCheck([&] { GLRenderTexture texture(c.file); }), imageReport(c.message));
     }
 }
 
@@ -246,6 +238,7 @@ enum class Outcome {
     refused,        // refused, for whichever reason
     loads,          // a texture of the base image, pixel for pixel
     either,         // a texture, or a refusal; never a crash
+    refusedOrSame,  // refused, or a texture of the base image pixel for pixel: never another picture
 };
 
 struct HostileImage {
@@ -273,13 +266,57 @@ std::function<void(std::string&)> setByte(size_t at, unsigned value)
     return [at, value](std::string& bytes) { bytes[at] = char(value); };
 }
 
-// A PNG header field in IHDR, big-endian; stb_image does not check the chunk's CRC.
+void setBigEndian32(std::string& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + size_t(i)] = char(value >> (24 - 8 * i));
+}
+
+uint32_t bigEndian32(const std::string& bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value = value << 8 | uint8_t(bytes[at + size_t(i)]);
+    return value;
+}
+
+// A PNG header field in IHDR, big-endian, leaving the chunk's CRC as it was.
 std::function<void(std::string&)> setPngHeader32(size_t at, uint32_t value)
 {
-    return [at, value](std::string& bytes) {
-        for (int i = 0; i < 4; ++i)
-            bytes[at + size_t(i)] = char(value >> (24 - 8 * i));
-    };
+    return [at, value](std::string& bytes) { setBigEndian32(bytes, at, value); };
+}
+
+// The CRC of PNG chunks (ISO 3309), bit by bit: small and plainly right.
+uint32_t pngCrc(const std::string& bytes, size_t begin, size_t end)
+{
+    uint32_t crc = 0xffffffffu;
+    for (size_t i = begin; i < end; ++i) {
+        crc ^= uint8_t(bytes[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xffffffffu;
+}
+
+struct PngChunk {
+    size_t at;      // its length field
+    size_t length;  // of its data
+};
+
+// The first chunk of the type (stb_image writes one IDAT).
+PngChunk pngChunk(const std::string& bytes, const char* type)
+{
+    for (size_t at = 8; at + 12 <= bytes.size(); at += 12 + bigEndian32(bytes, at))
+        if (bytes.compare(at + 4, 4, type) == 0)
+            return PngChunk{at, bigEndian32(bytes, at)};
+    ADD_FAILURE() << "no " << type << " chunk";
+    return PngChunk{8, 0};
+}
+
+// Gives the chunk the CRC of what it now holds.
+void fixPngCrc(std::string& bytes, const PngChunk& chunk)
+{
+    setBigEndian32(bytes, chunk.at + 8 + chunk.length, pngCrc(bytes, chunk.at + 4, chunk.at + 8 + chunk.length));
 }
 
 std::vector<HostileImage> hostileImages()
@@ -301,23 +338,30 @@ std::vector<HostileImage> hostileImages()
         {"rleTgaShortOfOneByte", Base::rleTga, [](std::string& b) { b.pop_back(); }, Outcome::truncated},
         {"tgaWidthDoubled", Base::rawTga, [](std::string& b) { setLittleEndian16(b, 12, 2 * hostileWidth); },
          Outcome::truncated},
+        // A header describing fewer pixels than the file holds can't be told from a whole
+        // file followed by other bytes: it loads as its header says.
         {"tgaWidthOneLess", Base::rawTga, [](std::string& b) { setLittleEndian16(b, 12, hostileWidth - 1); },
-         Outcome::headerMismatch},
+         Outcome::either},
         {"tgaHeightHalved", Base::rawTga, [](std::string& b) { setLittleEndian16(b, 14, hostileHeight / 2); },
-         Outcome::headerMismatch},
-        {"tga24BitsPerPixelOver32", Base::rawTga, setByte(16, 24), Outcome::headerMismatch},
-        {"tga16BitsPerPixelOver32", Base::rawTga, setByte(16, 16), Outcome::headerMismatch},
+         Outcome::either},
+        {"tga24BitsPerPixelOver32", Base::rawTga, setByte(16, 24), Outcome::either},
+        {"tga16BitsPerPixelOver32", Base::rawTga, setByte(16, 16), Outcome::either},
         {"tgaGreyOverRgba", Base::rawTga,
          [](std::string& b) {
              b[2] = 3;
              b[16] = 8;
          },
-         Outcome::headerMismatch},
+         Outcome::either},
         {"tgaRunLengthFlagOverRawPixels", Base::rawTga, setByte(2, 10), Outcome::refused},
         {"tgaRawFlagOverRunLengthPackets", Base::rleTga, setByte(2, 2), Outcome::truncated},
         {"tgaImageIdLongerThanTheFileHolds", Base::rawTga, setByte(0, 5), Outcome::truncated},
         {"tgaWithBytesBehindItsPixels", Base::rawTga, [](std::string& b) { b += std::string(64, 'x'); },
-         Outcome::headerMismatch},
+         Outcome::loads},
+        {"tgaWithAStrayByte", Base::rawTga, [](std::string& b) { b += '\n'; }, Outcome::loads},
+        {"rleTgaWithAStrayByte", Base::rleTga, [](std::string& b) { b += '\0'; }, Outcome::loads},
+        {"rleTgaWithAVersion2Footer", Base::rleTga,
+         [](std::string& bytes) { bytes += std::string(8, '\0') + std::string("TRUEVISION-XFILE.", 18); },
+         Outcome::loads},
         {"tgaColourMappedWithoutAMap", Base::rawTga,
          [](std::string& b) {
              b[1] = 1;
@@ -331,7 +375,35 @@ std::vector<HostileImage> hostileImages()
         {"pngHeightDoubled", Base::png, setPngHeader32(20, 2 * hostileHeight), Outcome::decoderError},
         {"pngGreyOverRgba", Base::png, setByte(25, 0), Outcome::decoderError},
         {"pngSixteenBitsOverEight", Base::png, setByte(24, 16), Outcome::decoderError},
+        {"pngWithItsLastChunkCut", Base::png, [](std::string& b) { b.resize(b.size() - 1); }, Outcome::decoderError},
+        {"pngWithoutItsEndChunk", Base::png, [](std::string& b) { b.resize(b.size() - 12); }, Outcome::decoderError},
     };
+
+    // Seeded bit flips in the compressed pixel data: one to three bits, with the
+    // chunk's CRC left as it was (the CRC must catch them) or made to match (the
+    // zlib stream's own checksum must). Either way no other picture may load.
+    std::mt19937 flips(20240601);
+    for (int i = 0; i < 48; ++i) {
+        const bool crcFixed = i % 2 == 1;
+        const int count = 1 + int(flips() % 3);
+        std::vector<std::pair<unsigned, unsigned>> bits; // per-mille position in the data, bit
+        std::string name = std::string("pngIdat") + (crcFixed ? "CrcFixed" : "") + std::to_string(i);
+        for (int f = 0; f < count; ++f) {
+            bits.emplace_back(unsigned(flips() % 1000), unsigned(flips() % 8));
+            name += "_" + std::to_string(bits.back().first) + "b" + std::to_string(bits.back().second);
+        }
+        images.push_back({name, Base::png,
+                          [bits, crcFixed](std::string& bytes) {
+                              const PngChunk idat = pngChunk(bytes, "IDAT");
+                              for (const auto& [perMille, bit] : bits) {
+                                  const size_t at = idat.at + 8 + idat.length * perMille / 1000;
+                                  bytes[at] = char(bytes[at] ^ (1 << bit));
+                              }
+                              if (crcFixed)
+                                  fixPngCrc(bytes, idat);
+                          },
+                          crcFixed ? Outcome::refusedOrSame : Outcome::decoderError});
+    }
 
     // Seeded: the same table on every run. A cut anywhere in a TGA, or in a
     // PNG before its closing chunk (whose checksum stb_image never reads),
@@ -403,8 +475,9 @@ TEST_P(HostileImageFile, isRefusedNamingTheFileOrLoadsAsItsHeaderSays)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
     if (texture) {
-        EXPECT_TRUE(c.outcome == Outcome::loads || c.outcome == Outcome::either) << "loaded, but must be refused";
-        if (c.outcome == Outcome::loads) {
+        EXPECT_TRUE(c.outcome == Outcome::loads || c.outcome == Outcome::either || c.outcome == Outcome::refusedOrSame)
+            << "loaded, but must be refused";
+        if (c.outcome == Outcome::loads || c.outcome == Outcome::refusedOrSame) {
             EXPECT_EQ(texture->width, hostileWidth);
             EXPECT_EQ(texture->height, hostileHeight);
             std::vector<uint8_t> uploaded(size_t(hostileWidth) * hostileHeight * 4);
@@ -436,10 +509,7 @@ TEST(RenderTexturePNG, savesTheTargetTopRowFirstAlsoForRowsNotAMultipleOfFourByt
     for (size_t i = 3; i < picture.rgba.size(); i += 4)
         picture.rgba[i] = 255;
     std::unique_ptr<GLRenderTexture> target(testing_support::newTargetFromImage(picture));
-    const int descriptor = open("saved.png", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(descriptor, 0);
-    ASSERT_TRUE(target->saveToPNG(descriptor, 3));
-    close(descriptor);
+    testing_support::writeWholeFile("saved.png", target->encodePNG(3));
     EXPECT_FALSE(target->bound);
 
     int width = 0, height = 0, components = 0;
@@ -454,3 +524,114 @@ TEST(RenderTexturePNG, savesTheTargetTopRowFirstAlsoForRowsNotAMultipleOfFourByt
                 EXPECT_EQ(saved[(row * 5 + x) * 3 + c], picture.at(x, 2 - row)[c]) << "file row " << row << " x " << x;
     stbi_image_free(saved);
 }
+
+namespace {
+
+struct GreyImage {
+    const char* name;
+    FileType type;
+    int components;
+    std::vector<uint8_t> pixels;  // two pixels, in the file's components
+    std::vector<uint8_t> drawn;   // the two pixels drawn, RGBA
+};
+
+void PrintTo(const GreyImage& c, std::ostream* out) { *out << c.name; }
+
+class GreyImageTexture : public testing::TestWithParam<GreyImage> {};
+
+}  // namespace
+
+// Drawn by the fixed-function pipeline as the scenes draw: its texture
+// environment takes no alpha from a one- or two-component texture (the
+// primary colour's, here 1, stays), so only the colour shows the swizzle.
+TEST_P(GreyImageTexture, drawsGreyNotRedAndGreen)
+{
+    const GreyImage& c = GetParam();
+    writeImage("textures/grey.image", c.type, 2, 1, c.components, c.pixels);
+    GLRenderTexture texture("textures/grey.image");
+    GLRenderTexture target(2, 1, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1, false);
+
+    testing_support::setPostProcessState(2, 1);
+    target.makeCurrent();
+    texture.bindTexture(0);
+    drawFullscreenQuad();
+    target.release();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    const testing_support::Image image = testing_support::readTarget(&target);
+    EXPECT_EQ(image.rgba, c.drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GreyImageTexture,
+    testing::Values(GreyImage{"greyTga", FileType::tga, 1, {50, 200}, {50, 50, 50, 255, 200, 200, 200, 255}},
+                    GreyImage{"greyPng", FileType::png, 1, {7, 130}, {7, 7, 7, 255, 130, 130, 130, 255}},
+                    GreyImage{"greyAndAlphaPng", FileType::png, 2, {100, 255, 220, 0},
+                              {100, 100, 100, 255, 220, 220, 220, 255}},
+                    GreyImage{"greyAndAlphaTga", FileType::tga, 2, {30, 128, 240, 64},
+                              {30, 30, 30, 255, 240, 240, 240, 255}}),
+    [](const testing::TestParamInfo<GreyImage>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A small file that declares a huge picture, and what it declares.
+struct HugeDeclaration {
+    const char* name;
+    std::function<std::string()> make;
+    int width, height;
+};
+
+void PrintTo(const HugeDeclaration& c, std::ostream* out) { *out << c.name; }
+
+std::string pngDeclaring(uint32_t width, uint32_t height)
+{
+    std::string bytes = baseFile(Base::png);
+    setBigEndian32(bytes, 16, width);
+    setBigEndian32(bytes, 20, height);
+    fixPngCrc(bytes, pngChunk(bytes, "IHDR"));
+    return bytes;
+}
+
+// Run-length packets of 128 black pixels, as many as 20 MB hold: a whole
+// picture of 16384 x 1280, though its header declares more.
+std::string rleTgaDeclaring(unsigned width, unsigned height)
+{
+    std::string bytes = baseFile(Base::rleTga).substr(0, 18);
+    setLittleEndian16(bytes, 12, width);
+    setLittleEndian16(bytes, 14, height);
+    const std::string packet = std::string(1, char(0xff)) + std::string(4, '\0');
+    bytes.reserve(18 + 20 * 1024 * 1024);
+    while (bytes.size() < 18 + 20 * 1024 * 1024)
+        bytes += packet;
+    return bytes;
+}
+
+class HugeImageDeclaration : public testing::TestWithParam<HugeDeclaration> {};
+
+}  // namespace
+
+TEST_P(HugeImageDeclaration, isRefusedBeforeAnyPixelIsDecoded)
+{
+    const HugeDeclaration& c = GetParam();
+    testing_support::writeWholeFile("textures/huge.image", c.make());
+    const int largest = integer(GL_MAX_TEXTURE_SIZE);
+    const std::string size = std::to_string(c.width) + " x " + std::to_string(c.height);
+    const std::string message =
+        c.width > largest || c.height > largest
+            ? "Image file \"textures/huge.image\" is " + size + " pixels; the driver's textures are at most " +
+                  std::to_string(largest) + " x " + std::to_string(largest) + "."
+            : "Image file \"textures/huge.image\" declares " + size + " pixels of 4 components; a picture has from 1 "
+              "x 1 to 67108864 pixels (8192 x 8192) of 1 to 4 components.";
+    expectReportEverywhere(runFailingCheck([] { GLRenderTexture texture("textures/huge.image"); }),
+                           imageReport(message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HugeImageDeclaration,
+    testing::Values(HugeDeclaration{"pngOf16384x16383", [] { return pngDeclaring(16384, 16383); }, 16384, 16383},
+                    HugeDeclaration{"pngOf100000x1", [] { return pngDeclaring(100000, 1); }, 100000, 1},
+                    HugeDeclaration{"rleTgaOf20MegabytesDeclaring16384x16384",
+                                    [] { return rleTgaDeclaring(16384, 16384); }, 16384, 16384},
+                    HugeDeclaration{"rleTgaDeclaring65535x65535", [] { return rleTgaDeclaring(65535, 65535); }, 65535,
+                                    65535}),
+    [](const testing::TestParamInfo<HugeDeclaration>& info) { return std::string(info.param.name); });

@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <stb_image.h>
+#include <stb_image_write.h>
 
 #include <gmock/gmock.h>
 
@@ -115,14 +117,41 @@ TEST(RGBAImage, loadSaysWhyAFileIsNoPicture)
     std::string reason;
     RGBAImage image;
     EXPECT_FALSE(image.load("absent.png", reason));
-    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(reason, "Could not open image file \"absent.png\": No such file or directory.");
 
     ASSERT_TRUE(positions(64, 64).savePNG("whole.png", 3, reason)) << reason;
     const std::string bytes = testing_support::readWholeFile("whole.png");
     testing_support::writeWholeFile("half.png", bytes.substr(0, bytes.size() / 2));
     reason.clear();
     EXPECT_FALSE(image.load("half.png", reason));
-    EXPECT_FALSE(reason.empty());
+    EXPECT_THAT(reason, testing::StartsWith("Could not load image file \"half.png\": "));
+}
+
+TEST(RGBAImage, loadExpandsGreyAndGreyWithAlphaIntoRgba)
+{
+    const struct {
+        int components;
+        std::vector<uint8_t> file;  // one pixel
+        std::vector<uint8_t> rgba;
+    } cases[] = {{1, {90}, {90, 90, 90, 255}}, {2, {90, 33}, {90, 90, 90, 33}}, {3, {1, 2, 3}, {1, 2, 3, 255}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.components);
+        ASSERT_NE(stbi_write_png("one.png", 1, 1, c.components, c.file.data(), c.components), 0);
+        RGBAImage image;
+        std::string reason;
+        ASSERT_TRUE(image.load("one.png", reason)) << reason;
+        EXPECT_EQ(image.rgba, c.rgba);
+    }
+}
+
+TEST(RGBAImage, loadRefusesAPictureWiderOrTallerThanTheCallerTakesBeforeDecodingIt)
+{
+    std::string reason;
+    ASSERT_TRUE(positions(5, 3).savePNG("five.png", 4, reason)) << reason;
+    RGBAImage image;
+    EXPECT_FALSE(image.load("five.png", reason, 4));
+    EXPECT_EQ(reason, "Image file \"five.png\" is 5 x 3 pixels; the driver's textures are at most 4 x 4.");
+    EXPECT_TRUE(image.load("five.png", reason, 5)) << reason;
 }
 
 // The file size limit of this process for the lifetime of the object, with
@@ -178,8 +207,32 @@ TEST_P(RGBAImageFailedSave, returnsTheSystemsReasonAndLeavesNoPartialFile)
     EXPECT_TRUE(fs::is_character_file("/dev/full")) << "a failed save removed a device";
 }
 
+TEST(RGBAImage, savePNGNeverWritesThroughASymbolicLinkNorWaitsForAFifosReader)
+{
+    testing_support::writeWholeFile("precious.txt", "precious");
+    fs::create_symlink("precious.txt", "linked.png");
+    fs::create_symlink("absent.txt", "dangling.png");
+    ASSERT_EQ(mkfifo("pipe.png", 0644), 0);
+    const struct {
+        const char* path;
+        const char* reason;
+    } cases[] = {{"linked.png", "it is a symbolic link, which is not followed"},
+                 {"dangling.png", "it is a symbolic link, which is not followed"},
+                 {"pipe.png", "it is a FIFO, not a regular file"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string reason;
+        EXPECT_FALSE(positions(8, 8).savePNG(c.path, 3, reason));
+        EXPECT_EQ(reason, c.reason);
+    }
+    EXPECT_EQ(testing_support::readWholeFile("precious.txt"), "precious");
+    EXPECT_FALSE(fs::exists("absent.txt"));
+    EXPECT_TRUE(fs::is_fifo("pipe.png"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, RGBAImageFailedSave,
-                         testing::Values(FailedSave{"fullDisk", "/dev/full", "No space left on device", 0},
+                         testing::Values(FailedSave{"characterDevice", "/dev/full",
+                                                    "it is a character device, not a regular file", 0},
                                          FailedSave{"fileSizeLimit", "limited.png", "File too large", 1000},
                                          FailedSave{"directory", "a-directory", "Is a directory", 0},
                                          FailedSave{"missingDirectory", "absent/x.png",

@@ -1,6 +1,7 @@
 // The AAManager host: target coverage, GL object lifetime across mode
 // changes, the TPXAA history, the frame-size defines and the lookup files.
 #include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <algorithm>
 #include <array>
@@ -227,7 +228,7 @@ TEST(AAManager, AMissingLookupFileEndsConstructionNamingIt)
     } cases[] = {{{areaFile, searchFile}, "textures/smaa_area.raw not found."},
                  {{areaFile}, "textures/smaa_area.raw not found."},
                  {{searchFile}, "textures/smaa_search.raw not found."}};
-    const int line = check_reports::lineOfCheck("ppaa/AAManager.cpp", "file.isOpen()");
+    const int line = check_reports::lineOfCheck("ppaa/AAManager.cpp", "f != NULL");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         FileGuard area(areaFile), search(searchFile);
@@ -236,7 +237,7 @@ TEST(AAManager, AMissingLookupFileEndsConstructionNamingIt)
         const check_reports::FailedCheck failed =
             check_reports::runFailingCheck([] { AAManager manager(64, 64); });
         check_reports::expectReportEverywhere(
-            failed, check_reports::conditionReport("AAManager", line, "file.isOpen()", c.message));
+            failed, check_reports::conditionReport("AAManager", line, "f != NULL", c.message));
     }
 }
 
@@ -262,6 +263,26 @@ TEST(AAManager, AShortLookupFileEndsConstructionNamingIt)
         const check_reports::FailedCheck failed =
             check_reports::runFailingCheck([] { AAManager manager(64, 64); });
         EXPECT_NE(failed.what.find(file), std::string::npos) << failed.what;
+    }
+}
+
+TEST(AAManager, ALookupFileOfTheRightSizeWithOtherBytesEndsConstructionNamingIt)
+{
+    const struct {
+        const char* file;
+        const char* digest;
+    } cases[] = {{areaFile, "8d13bff24657cd862bcee94188abbeada0b96f1d64f1a7ab329fe9cc159d0c7e"},
+                 {searchFile, "e5d85ae5a659337e6d6654b85d2741a0b08a2c7d2eda200151fb0b3bd41e6966"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        FileGuard restore(c.file);
+        std::string changed = restore.bytes;
+        changed[changed.size() / 2] ^= 1; // one bit: the size and nearly every value are right
+        testing_support::writeWholeFile(c.file, changed);
+        const check_reports::FailedCheck failed = check_reports::runFailingCheck([] { AAManager manager(64, 64); });
+        EXPECT_THAT(failed.what, testing::HasSubstr(std::string("\n# Message: ") + c.file +
+                                                    " is not the published SMAA lookup table: its SHA-256 digest is "));
+        EXPECT_THAT(failed.what, testing::HasSubstr(std::string(", expected ") + c.digest + ".\n"));
     }
 }
 

@@ -2,6 +2,7 @@
 // atlas whose quads lie inside it, or fails a runtime check naming the file.
 // None may crash, and under the sanitizers none may read outside the font.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "support/GLTestContext.h"
@@ -115,6 +117,36 @@ public:
 private:
     uint64_t state;
 };
+
+// Gives every simple glyph's last contour the end point, so that its outline claims end + 1 points.
+void setEveryLastEndPoint(Font& font, uint16_t end)
+{
+    for (const GlyphData& glyph : glyphData(font)) {
+        const int16_t contours = int16_t(get16(font, glyph.begin));
+        if (contours > 0)
+            put16(font, glyph.begin + 10 + 2 * size_t(contours - 1), end);
+    }
+}
+
+// Makes every glyph long enough one contour of 8001 points, all on the curve at (0, 0) in a box
+// of nothing: as drawable as it is costly to draw.
+void everyGlyph8001PointsAtTheOrigin(Font& font)
+{
+    for (const GlyphData& glyph : glyphData(font)) {
+        if (glyph.end - glyph.begin < 14 + 64)
+            continue;
+        put16(font, glyph.begin, 1);
+        for (size_t at = 2; at < 10; at += 2)
+            put16(font, glyph.begin + at, 0);
+        put16(font, glyph.begin + 10, 8000); // the contour's last point
+        put16(font, glyph.begin + 12, 0);    // no instructions
+        // Flags: on the curve, x and y the same as before, repeated 255 more times.
+        for (size_t pair = 0; pair < 32; ++pair) {
+            font[glyph.begin + 14 + 2 * pair] = 0x39;
+            font[glyph.begin + 15 + 2 * pair] = 0xff;
+        }
+    }
+}
 
 struct Copy {
     std::string name;
@@ -346,9 +378,13 @@ INSTANTIATE_TEST_SUITE_P(
                    put16(f, at("hhea", 6), 0);
                },
                "texels wide, more than the 512-texel atlas holds."},
-        Damage{"GlyphsThatDoNotAllFitTheAtlas",
-               [](Font& f) { put16(f, at("hhea", 6), (get16(f, at("hhea", 4)) - 600) & 0xffff); },
-               "has glyphs too large for the 512 x 512 atlas: "},
+        // The last contour's end point is what sizes the outline: its points need not be there.
+        Damage{"EveryCharacterAGlyphOf65535Points",
+               [](Font& f) { setEveryLastEndPoint(f, 65534); },
+               "has more than 8192 outline points."},
+        Damage{"CharactersOf8001PointsEach", everyGlyph8001PointsAtTheOrigin,
+               "is damaged: its printable characters have more than 65536 outline points in all, more than a bake of "
+               "its atlas can take."},
         Damage{"OutlinesOutsideTheirBoxes",
                [](Font& f) {
                    for (const GlyphData& glyph : glyphData(f))
@@ -371,6 +407,26 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"ALastContourOfOneOffCurvePoint", [](Font& f) { rewriteEveryGlyph(f, 1, {0, 0, 0, 0, 0x30}); },
                "ends in a contour of one off-curve point."}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+TEST(FontAtlas, charactersWithoutRoomInTheAtlasKeepEmptyRecordsAndAWarningNamesTheFont)
+{
+    // A line height far smaller than the glyphs' boxes: the atlas fills up before the last characters.
+    Font font = committedFont();
+    put16(font, at("hhea", 6), (get16(font, at("hhea", 4)) - 600) & 0xffff);
+    auto atlas = std::make_unique<FontAtlas>();
+    std::memset(atlas->bakedChars, 0x55, sizeof(atlas->bakedChars));
+    testing::internal::CaptureStdout();
+    atlas->bake(font, "font.ttf");
+    const std::string warning = testing::internal::GetCapturedStdout();
+    EXPECT_THAT(warning, testing::MatchesRegex("Warning: Font file \"font.ttf\" has glyphs too large for the 512 x "
+                                               "512 atlas: only the first [0-9]+ of its 96 characters fit; the others "
+                                               "are not drawn.\n"));
+    float x = 0, y = 0;
+    stbtt_aligned_quad q;
+    atlas->quad('~', x, y, q);
+    EXPECT_EQ(q.x0, q.x1) << "the last character has a glyph";
+    EXPECT_EQ(x, 0.0f) << "the last character moves the pen";
+}
 
 TEST(FontAtlas, committedFontBakesAGlyphForEveryPrintableCharacter)
 {

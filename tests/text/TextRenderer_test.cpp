@@ -151,9 +151,8 @@ std::string fileReport(const char* condition, const std::string& message)
 // The file-type check every data file read goes through.
 std::string notARegularFileReport(const char* type)
 {
-    const char* condition = "S_ISREG(status.st_mode)";
-    return conditionReport("ReadOnlyFile", lineOfCheck("app/ReadOnlyFile.cpp", condition), condition,
-                           std::string("\"font.ttf\" is ") + type + ", not a regular file.");
+    return check_reports::dataFileReport("findSize(bytes, reason)",
+                                         std::string("\"font.ttf\" is ") + type + ", not a regular file.");
 }
 
 std::string defectReport(const std::string& defect)
@@ -167,14 +166,14 @@ std::string defectReport(const std::string& defect)
 TEST(TextRendererFont, missingFontFileFailsNamingTheFileAndTheReason)
 {
     std::filesystem::remove("font.ttf");
-    expectReportEverywhere(firstDraw(), fileReport("file.isOpen()", "Could not open font file \"font.ttf\": No "
+    expectReportEverywhere(firstDraw(), fileReport("file != NULL", "Could not open font file \"font.ttf\": No "
                                                                       "such file or directory."));
 }
 
 TEST(TextRendererFont, fontFileThatCanNotBeOpenedFailsWithTheSystemsReason)
 {
     replaceFontWith([] { return symlink("font.ttf", "font.ttf"); });
-    expectReportEverywhere(firstDraw(), fileReport("file.isOpen()", "Could not open font file \"font.ttf\": Too "
+    expectReportEverywhere(firstDraw(), fileReport("file != NULL", "Could not open font file \"font.ttf\": Too "
                                                                       "many levels of symbolic links."));
 }
 
@@ -209,8 +208,10 @@ TEST(TextRendererFont, fontLargerThanOneMebibyteFailsNamingTheFile)
     std::string padded = realFont();
     ASSERT_LT(padded.size(), 1048576u);
     padded.resize(1048577, '\0');
-    expectReportEverywhere(firstDrawWithFont(padded), fileReport("size <= int64_t(maxBytes)",
-                                                                 "Font file \"font.ttf\" is larger than 1048576 bytes."));
+    expectReportEverywhere(firstDrawWithFont(padded),
+                           check_reports::dataFileReport("findSize(bytes, reason)",
+                                                         "File \"font.ttf\" holds 1048577 bytes, more than the "
+                                                         "1048576 bytes a font file may hold."));
 }
 
 TEST(TextRendererFont, fontOfExactlyOneMebibyteIsBaked)

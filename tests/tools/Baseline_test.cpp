@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 2 of its measure.csv holds \"many\" as edge_mae, which is no number"}),
     [](const testing::TestParamInfo<BadBaseline>& info) { return std::string(info.param.name); });
 
-TEST(BaselineRefused, aDirectoryThatIsNoneOrAFifoInPlaceOfItsFiles)
+TEST(BaselineRefused, aDirectoryThatIsNoneOrHasAFifoInPlaceOfItsCsv)
 {
     Baseline baseline;
     std::string error;
@@ -103,13 +103,7 @@ TEST(BaselineRefused, aDirectoryThatIsNoneOrAFifoInPlaceOfItsFiles)
     testing_support::writeWholeFile("fifo/measure-run.txt", goodManifest);
     ASSERT_EQ(std::system("mkfifo fifo/measure.csv"), 0);
     EXPECT_FALSE(readBaseline("fifo", false, 40.0f, baseline, error));
-    EXPECT_EQ(error, "--baseline fifo: its measure.csv can't be read: it is a FIFO, not a regular file");
-
-    fs::create_directory("linked");
-    testing_support::writeWholeFile("manifest-elsewhere.txt", goodManifest);
-    fs::create_symlink(fs::absolute("manifest-elsewhere.txt"), "linked/measure-run.txt");
-    EXPECT_FALSE(readBaseline("linked", false, 40.0f, baseline, error));
-    EXPECT_THAT(error, HasSubstr("(it is a symbolic link, which is not followed)"));
+    EXPECT_EQ(error, "--baseline fifo: its measure.csv can't be read: \"fifo/measure.csv\" is a FIFO, not a regular file.");
 }
 
 TEST(Baseline, readsEachConfigurationsEdgeErrorAndCostsWithTheirSpreads)

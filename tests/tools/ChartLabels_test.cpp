@@ -39,8 +39,9 @@ void expectNoOverlaps(const Crowd& crowd)
         EXPECT_TRUE(box.inside(area)) << crowd.name << " label " << i;
         EXPECT_NEAR(box.right - box.left, crowd.labels[i].width, 1e-9);
         for (size_t j = 0; j < placed.size(); ++j) {
-            if (j != i)
+            if (j != i) {
                 EXPECT_FALSE(box.overlaps(placed[j].box)) << crowd.name << " labels " << i << " and " << j;
+            }
             const LabelRequest& point = crowd.labels[j];
             EXPECT_FALSE(box.overlaps({point.x - radius, point.y - radius, point.x + radius, point.y + radius}))
                 << crowd.name << " label " << i << " covers point " << j;

@@ -11,8 +11,6 @@
 
 namespace {
 
-const size_t csvLimit = 32 << 20;
-
 std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
 
 // The fields of a CSV line: a field in double quotes may hold commas and
@@ -116,7 +114,7 @@ bool readBaseline(const std::string& directory, bool pictureRun, float time, Bas
     std::string text, reason;
     RunManifest manifest;
     const std::string manifestPath = directory + "/" + manifestName;
-    if (!readReportFile(manifestPath, 1 << 20, text, reason)) {
+    if (!readReportFile(manifestPath, text, reason)) {
         error = intro + "not a report directory of jaglens-measure: its " + manifestName + " can't be read (" +
                 reason + ")";
         return false;
@@ -145,7 +143,7 @@ bool readBaseline(const std::string& directory, bool pictureRun, float time, Bas
         return false;
     }
     const std::string csvPath = directory + "/measure.csv";
-    if (!readReportFile(csvPath, csvLimit, text, reason)) {
+    if (!readReportFile(csvPath, text, reason)) {
         error = intro + "its measure.csv can't be read: " + reason;
         return false;
     }

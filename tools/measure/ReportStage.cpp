@@ -12,7 +12,7 @@
 
 #include "RunManifest.h"
 #include "app/OutputFile.h"
-#include "app/ReadOnlyFile.h"
+#include "app/DataFile.h"
 #include "app/Timer.h"
 
 namespace fs = std::filesystem;
@@ -35,7 +35,6 @@ const char* const stageMark = "jaglens-measure-partial-";
 std::string OutputPaths::*const everyOutput[] = {&OutputPaths::table,         &OutputPaths::csv,   &OutputPaths::sheet,
                                                  &OutputPaths::intermediates, &OutputPaths::crops, &OutputPaths::page,
                                                  &OutputPaths::manifest};
-const size_t manifestLimit = 1 << 20;
 
 bool isPresent(const fs::path& path)
 {
@@ -74,7 +73,7 @@ std::set<std::string> previousEntries(const fs::path& directory, bool& listed)
 {
     std::string text, reason;
     RunManifest manifest;
-    listed = readReportFile((directory / manifestName).string(), manifestLimit, text, reason) &&
+    listed = readReportFile((directory / manifestName).string(), text, reason) &&
              parseManifest(text, manifest, reason);
     if (!listed)
         return {};

@@ -1,13 +1,10 @@
 #include "RunManifest.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
+#include <memory>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include "app/ReadOnlyFile.h"
+#include "app/DataFile.h"
 
 static const char* const firstWord = "jaglens-measure ";
 
@@ -67,42 +64,17 @@ bool parseManifest(const std::string& text, RunManifest& manifest, std::string& 
     return true;
 }
 
-bool readReportFile(const std::string& path, size_t limit, std::string& text, std::string& reason)
+bool readReportFile(const std::string& path, std::string& text, std::string& reason)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        reason = errno == ELOOP ? "it is a symbolic link, which is not followed" : std::strerror(errno);
+    int openError = 0;
+    const std::unique_ptr<DataFile> file = DataFile::open(path.c_str(), DataKind::report, openError);
+    if (!file) {
+        reason = std::strerror(openError);
         return false;
     }
-    reason.clear();
-    struct stat status;
-    bool good = fstat(fd, &status) == 0;
-    if (!good)
-        reason = std::strerror(errno);
-    else if (!S_ISREG(status.st_mode))
-        reason = std::string("it is ") + fileTypeName(status.st_mode) + ", not a regular file";
-    else if (size_t(status.st_size) > limit)
-        reason = "it holds " + std::to_string(status.st_size) + " bytes, more than the " + std::to_string(limit) +
-                 " a report's file may";
-    good = good && reason.empty();
-    text.clear();
-    char chunk[65536];
-    while (good) {
-        const ssize_t count = read(fd, chunk, sizeof(chunk));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            reason = std::strerror(errno);
-            good = false;
-        } else if (count == 0) {
-            break;
-        } else if (text.size() + size_t(count) > limit) {
-            reason = "it grew beyond " + std::to_string(limit) + " bytes while it was read";
-            good = false;
-        } else {
-            text.append(chunk, size_t(count));
-        }
-    }
-    close(fd);
-    return good;
+    std::vector<unsigned char> bytes;
+    if (!file->readAll(bytes, reason))
+        return false;
+    text.assign(bytes.begin(), bytes.end());
+    return true;
 }

@@ -34,7 +34,6 @@ std::string manifestText(const RunManifest& manifest);
 // False with the reason when the text is not a manifest.
 bool parseManifest(const std::string& text, RunManifest& manifest, std::string& reason);
 
-// Reads a small file the tool wrote itself (a manifest, a CSV) without
-// waiting on a FIFO or following a symbolic link, refusing anything that is
-// not a regular file of at most `limit` bytes. False with the reason.
-bool readReportFile(const std::string& path, size_t limit, std::string& text, std::string& reason);
+// Reads a file an earlier run wrote (a manifest, a CSV) through the data-file
+// reader: a regular file within the report files' limit. False with the reason.
+bool readReportFile(const std::string& path, std::string& text, std::string& reason);

@@ -39,6 +39,7 @@
 #include "RunDirectory.h"
 #include "SceneReport.h"
 #include "Verdict.h"
+#include "app/Diagnostics.h"
 #include "app/OutputFile.h"
 #include "app/Timer.h"
 #include "app/stuff.h"
@@ -79,24 +80,6 @@ static int refuse(const std::string& error)
     std::cerr << "jaglens-measure: " << error << "\n";
     glfwTerminate();
     return 2;
-}
-
-// The viewer reports uniforms a shader lacks on standard output; the tool's
-// standard output carries only the table, so those go to standard error
-// until the table is printed.
-static int divertStandardOutput()
-{
-    std::fflush(stdout);
-    const int table = dup(STDOUT_FILENO);
-    RUNTIME_ASSERT(table >= 0 && dup2(STDERR_FILENO, STDOUT_FILENO) >= 0, "Could not divert standard output");
-    return table;
-}
-
-static void restoreStandardOutput(int table)
-{
-    std::fflush(stdout);
-    RUNTIME_ASSERT(dup2(table, STDOUT_FILENO) >= 0, "Could not restore standard output");
-    close(table);
 }
 
 static std::string localDate()
@@ -159,9 +142,8 @@ static std::vector<std::pair<std::string, std::string>> runValues(const RunInfo&
 }
 
 // The table on standard output once every output is in place, and the last word on standard error.
-static int finishRun(int table, const std::string& markdown, const OutputPaths& paths, const RunInfo& run)
+static int finishRun(const std::string& markdown, const OutputPaths& paths, const RunInfo& run)
 {
-    restoreStandardOutput(table);
     std::cout << markdown << std::flush;
     RUNTIME_ASSERT(std::cout.good(), "Could not write the table to standard output: " << std::strerror(errno));
     std::cerr << formatString("jaglens-measure: measured in %.1f s, wrote ", run.seconds) << paths.page << "\n";
@@ -226,7 +208,6 @@ static std::string writeSceneReport(const ReportStage& stage, const ReferenceSeq
 static int run(const Options& options, const OutputPaths& paths, const Baseline* baseline)
 {
     const auto start = std::chrono::steady_clock::now();
-    const int table = divertStandardOutput();
     // Everything that could end the run is checked before minutes go into measuring.
     std::string error;
     if (!checkRunDirectory(options.runDirectory, error))
@@ -270,7 +251,7 @@ static int run(const Options& options, const OutputPaths& paths, const Baseline*
     stage.commit(runValues(run, options, false));
     delete glManager;
     glManager = NULL;
-    return finishRun(table, markdown, paths, run);
+    return finishRun(markdown, paths, run);
 }
 
 // The largest picture the post-process stage takes: its texture, the
@@ -350,7 +331,6 @@ static int runPictures(const Options& options, const OutputPaths& paths, const s
                        const Baseline* baseline)
 {
     const auto start = std::chrono::steady_clock::now();
-    const int table = divertStandardOutput();
     if (!openHiddenWindow())
         return noDisplay();
     // A picture too large for this driver, or for the contact sheet, is a
@@ -372,7 +352,7 @@ static int runPictures(const Options& options, const OutputPaths& paths, const s
 
     const std::string markdown = writePictureReport(stage, pictures, measured, options, run, baseline);
     stage.commit(runValues(run, options, true));
-    return finishRun(table, markdown, paths, run);
+    return finishRun(markdown, paths, run);
 }
 
 int main(int argc, char** argv)
@@ -405,6 +385,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const Baseline* earlier = compared ? &baseline : nullptr;
+    // Standard output carries only the table.
+    routeWarningsTo(stderr);
     return runReportingFailures([&] {
         return pictures.empty() ? run(options, paths, earlier) : runPictures(options, paths, pictures, earlier);
     });
