@@ -1,6 +1,7 @@
 // jaglens-measure run as the program it is: a small run's report directory
 // and what its figures must say, the command line, and every way its outputs
 // can fail.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -445,6 +446,48 @@ INSTANTIATE_TEST_SUITE_P(
                                 "the run directory \".\" lacks shaders/ and textures/"},
                     MissingData{"absent", "true", "absent", "the run directory \"absent\" is not a directory"}),
     [](const testing::TestParamInfo<MissingData>& info) { return std::string(info.param.name); });
+
+struct OversizedSheet {
+    const char* name;
+    int pictures;  // this many 200 x 200 pictures to measure, or none: the scenes
+    const char* arguments;
+    const char* size;  // the sheet's size in the refusal
+};
+
+void PrintTo(const OversizedSheet& sheet, std::ostream* out) { *out << sheet.arguments; }
+
+class MeasureOversizedSheet : public testing::TestWithParam<OversizedSheet> {};
+
+// Refused with 2 before the reference is rendered, having written nothing.
+TEST_P(MeasureOversizedSheet, IsRefusedBeforeMeasuringWithItsSize)
+{
+    std::string pictures;
+    for (int i = 0; i < GetParam().pictures; ++i) {
+        const std::string name = "flat-" + std::to_string(i) + ".png";
+        testing_support::Image picture(200, 200);
+        std::fill(picture.rgba.begin(), picture.rgba.end(), uint8_t(128));
+        std::string reason;
+        ASSERT_TRUE(picture.savePNG(name, 3, reason)) << reason;
+        pictures += " --image " + name;
+    }
+    const ToolRun run = runMeasure("--run-dir '" + testing_support::workingDirectory() + "' --timing-frames 1 --out " +
+                                   "report " + GetParam().arguments + pictures);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_THAT(run.err, HasSubstr(std::string("jaglens-measure: the contact sheet would be ") + GetParam().size));
+    EXPECT_THAT(run.err, HasSubstr("it may have at most 40 megapixels and 16384 pixels on a side: choose a smaller "
+                                   "--crop or --zoom, or fewer configurations, scenes or pictures"));
+    EXPECT_THAT(run.err, Not(HasSubstr("reference frame")));
+    EXPECT_FALSE(fs::exists("report"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MeasureOversizedSheet,
+    testing::Values(OversizedSheet{"scenesAtTheLargestCropAndZoom", 0, "--crop 200 --zoom 8",
+                                   "9889 x 22948 pixels (227 megapixels)"},
+                    OversizedSheet{"scenesOverFortyMegapixels", 0, "--crop 200 --zoom 4",
+                                   "5089 x 11748 pixels (60 megapixels)"},
+                    OversizedSheet{"elevenPicturesTooWide", 11, "--crop 200 --zoom 8", "17913 x 9876 pixels (177 megapixels)"}),
+    [](const testing::TestParamInfo<OversizedSheet>& info) { return std::string(info.param.name); });
 
 // The run directory has what the tool looks for, but a file in it is
 // missing: the viewer's own check reports it.

@@ -104,14 +104,15 @@ TEST(ParetoFront, holdsWhatNoOtherBeatsOnBothAndPicksTheMostErrorRemovedPerMilli
 
 TEST(Verdict, namesTheBestAndLowestAndSaysWhichStepsAreWithinTheNoise)
 {
-    // none and p2 are apart; p2 to p4 is within the spreads; fxaa is off the
-    // front only by a cost the run can't tell from p4's.
+    // none and p2 are apart; p2 to p4 is within the spreads; fxaa and smaa
+    // are off the front only by costs the run can't tell from p2's and p4's.
     const std::vector<VerdictEntry> entries = {
         {"none", {4.0, 3.9, 4.1}, 14.0},
         {"p2", {6.0, 5.8, 6.3}, 11.0},
         {"p4", {6.2, 6.1, 6.4}, 3.0},
         {"fxaa", {6.3, 6.2, 6.5}, 11.3},
         {"p8", {15.0, 14.5, 15.5}, 1.0},
+        {"smaa", {6.4, 6.3, 6.6}, 11.6},
     };
     const Verdict verdict = judgeTradeOffs(entries, " ms");
     EXPECT_THAT(verdict.front, ElementsAreArray({0u, 1u, 2u, 4u}));
@@ -121,8 +122,15 @@ TEST(Verdict, namesTheBestAndLowestAndSaysWhichStepsAreWithinTheNoise)
     ASSERT_EQ(verdict.trust.size(), 2u) << testing::PrintToString(verdict.trust);
     EXPECT_EQ(verdict.trust[0], "Not significant: p4 costs 0.20 ms more than p2, within their spreads (IQR "
                                 "5.80\u20136.30 and 6.10\u20136.40 ms): this run can't tell their costs apart.");
-    EXPECT_EQ(verdict.trust[1], "Not significant: fxaa is off the front only by a cost difference within the spreads "
-                                "(against p2, p4): it may belong on it.");
+    EXPECT_EQ(verdict.trust[1], "Not significant: fxaa and smaa are off the front only by cost differences within the "
+                                "spreads: each may belong on it.");
+    // Off the front by a cost clearly above another's that beats it: no doubt.
+    const Verdict beaten = judgeTradeOffs({{"a", {1, 0.9, 1.1}, 2}, {"b", {3, 2.9, 3.1}, 1}, {"c", {5, 4.9, 5.1}, 3}},
+                                          " ms");
+    EXPECT_THAT(beaten.trust, testing::Each(testing::Not(HasSubstr("c "))));
+    const Verdict alone = judgeTradeOffs({{"a", {1, 0.9, 1.1}, 2}, {"c", {1.05, 0.95, 1.15}, 3}}, " ms");
+    EXPECT_THAT(alone.trust, ElementsAreArray({"Not significant: c is off the front only by cost differences within "
+                                               "the spreads: it may belong on it."}));
 
     const Verdict clear = judgeTradeOffs({{"a", {1, 0.9, 1.1}, 5}, {"b", {3, 2.9, 3.1}, 2}}, " ms");
     EXPECT_EQ(clear.trust, std::vector<std::string>{"Every cost step along the front is larger than the spreads on "

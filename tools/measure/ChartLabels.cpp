@@ -1,5 +1,6 @@
 #include "ChartLabels.h"
 
+#include <algorithm>
 #include <cmath>
 
 bool Box::overlaps(const Box& other) const
@@ -31,6 +32,24 @@ Box boxAround(const LabelRequest& label, int dx, int dy, double distance)
     return {left, top, left + label.width, top + label.height};
 }
 
+// Distance from the point to the nearest part of the box.
+double distanceTo(const Box& box, double x, double y)
+{
+    const double dx = std::max({box.left - x, 0.0, x - box.right});
+    const double dy = std::max({box.top - y, 0.0, y - box.bottom});
+    return std::hypot(dx, dy);
+}
+
+// A name beside its point must not lie nearer another point, or it would be read as that one's.
+bool nearestToItsOwn(const Box& box, size_t own, const std::vector<LabelRequest>& labels)
+{
+    const double distance = distanceTo(box, labels[own].x, labels[own].y);
+    for (size_t other = 0; other < labels.size(); ++other)
+        if (other != own && distanceTo(box, labels[other].x, labels[other].y) < distance)
+            return false;
+    return true;
+}
+
 struct Occupied {
     std::vector<Box> boxes;
 
@@ -58,14 +77,15 @@ std::vector<PlacedLabel> placeLabels(const std::vector<LabelRequest>& labels, co
 
     static const int directions[8][2] = {{1, 0}, {-1, 0}, {1, -1}, {1, 1}, {0, -1}, {0, 1}, {-1, -1}, {-1, 1}};
     std::vector<PlacedLabel> placed;
-    for (const LabelRequest& label : labels) {
+    for (size_t index = 0; index < labels.size(); ++index) {
+        const LabelRequest& label = labels[index];
         PlacedLabel result;
         bool found = false;
         for (int ring = 0; ring < rings && !found; ++ring) {
             const double distance = pointRadius + gap + ring * distanceStep;
             for (const auto& direction : directions) {
                 const Box box = boxAround(label, direction[0], direction[1], distance);
-                if (occupied.free(box, area)) {
+                if (occupied.free(box, area) && nearestToItsOwn(box, index, labels)) {
                     result = {box, distance > leaderDistance};
                     found = true;
                     break;

@@ -23,8 +23,9 @@ struct PlacedLabel {
 };
 
 // The labels in order, each placed at the nearest free spot around its
-// point, trying eight directions at growing distances, and at last any free
-// spot of the area. Points are discs of `pointRadius`; no label covers one,
+// point that lies no nearer another point, trying eight directions at
+// growing distances, and at last any free spot of the area (joined to its
+// point by a line). Points are discs of `pointRadius`; no label covers one,
 // another label or an obstacle (the lines of the chart). Only when the area
 // is full does a label land on something, right of its point.
 std::vector<PlacedLabel> placeLabels(const std::vector<LabelRequest>& labels, const Box& area, double pointRadius,

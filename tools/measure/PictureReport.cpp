@@ -210,3 +210,52 @@ std::vector<ComparedConfiguration> pictureComparison(const std::vector<PictureIn
     }
     return compared;
 }
+
+ReportContent pictureReportContent(const std::vector<PictureInput>& pictures, const PictureRun& measured,
+                                   const Options& options, const RunInfo& run, const Baseline* baseline)
+{
+    ReportContent content;
+    std::vector<double> loads;
+    std::vector<VerdictEntry> entries;
+    for (const PictureModeResult& mode : measured.modes) {
+        loads.push_back(mode.loadAverage);
+        entries.push_back({mode.name, mode.all.post, mode.all.error.edgeError.meanAbsolute()});
+    }
+    content.run = run;
+    noteLoad(content.run, loads);
+    content.conditions = pictureConditions(options);
+    std::vector<size_t> front;
+    if (anyReference(pictures))
+        front = addVerdict(content, entries, " ms post-process");
+    else
+        content.verdict = {"No picture has a reference, so no mode can be called closest: the chart and the tables "
+                           "show how much each one changed the pictures, and what it cost."};
+    content.chart = pictureChartFigures(pictures, measured);
+    content.chartNote = "Each point is one post-process mode: its edge MAE (error on the reference's edge pixels, "
+                        "0\u2013255 levels; for a picture without a reference, how much it changed the picture on "
+                        "average) against its median GL cost at the picture's size. Lower is closer to the "
+                        "reference, further left is cheaper.";
+    content.figuresNote = "MAE and PSNR against the reference over the whole picture and on the reference's edge "
+                          "pixels; flat pixels moved: pixels off those edges that the mode changed. Changed pixels "
+                          "and mean change: how much the mode changed the input, all a picture without a reference "
+                          "has. Cost in ms with the interquartile range of the timed frames. The CSV has two more "
+                          "decimals.";
+    content.cropNote = formatString("%d-pixel crops (no larger than the picture's shorter side), each where its "
+                                    "picture's reference, or the picture itself without one, has the most edge "
+                                    "pixels, magnified %dx without filtering: the reference's (or the input's) once, "
+                                    "then for every mode its crop and its difference from that.",
+                                    options.cropSize, pageZoom(options.cropSize, options.zoom));
+    addPictureTables(content, pictures, measured, front);
+    if (baseline) {
+        std::vector<std::string> cells;
+        for (const PictureInput& input : pictures)
+            cells.push_back(input.name);
+        cells.push_back("all");
+        compareWithBaseline(*baseline, pictureComparison(pictures, measured), cells, content);
+    }
+    content.crops = measured.cropColumns;
+    for (const PictureModeResult& mode : measured.modes)
+        content.intermediates.insert(content.intermediates.end(), mode.intermediates.begin(), mode.intermediates.end());
+
+    return content;
+}

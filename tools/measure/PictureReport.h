@@ -37,3 +37,9 @@ ChartFigures pictureChartFigures(const std::vector<PictureInput>& pictures, cons
 // Every mode's edge MAE (NaN without a reference) and post-process cost per picture, for the baseline.
 std::vector<ComparedConfiguration> pictureComparison(const std::vector<PictureInput>& pictures,
                                                      const PictureRun& run);
+
+// Everything the run's Markdown and page show: the verdict (when some
+// picture has a reference), the chart, the tables, the changes since the
+// baseline (if any), the crops and the intermediate images.
+ReportContent pictureReportContent(const std::vector<PictureInput>& pictures, const PictureRun& measured,
+                                   const Options& options, const RunInfo& run, const Baseline* baseline);

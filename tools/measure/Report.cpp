@@ -26,6 +26,32 @@ std::vector<std::string> joined(std::vector<std::string> first, const std::vecto
     return first;
 }
 
+std::vector<size_t> addVerdict(ReportContent& content, const std::vector<VerdictEntry>& entries,
+                               const std::string& costUnit)
+{
+    const Verdict verdict = judgeTradeOffs(entries, costUnit);
+    content.verdict = {verdict.headline, verdict.frontText};
+    content.verdict.insert(content.verdict.end(), verdict.trust.begin(), verdict.trust.end());
+    return verdict.front;
+}
+
+std::vector<std::pair<std::string, std::string>> runValues(const RunInfo& run, bool pictureRun, int timingFrames,
+                                                           float time, int frames)
+{
+    std::vector<std::pair<std::string, std::string>> values = {
+        {"version", run.version},
+        {"renderer", run.renderer},
+        {"date", run.date},
+        {"load", figureText(run.lowestLoad, 1) + " to " + figureText(run.highestLoad, 1)},
+        {"run", pictureRun ? "pictures" : "scenes"},
+        {"timing-frames", std::to_string(timingFrames)},
+    };
+    // A picture run is one still frame: no animation time, no sequence.
+    if (!pictureRun)
+        values.insert(values.end(), {{"time", formatString("%g", double(time))}, {"frames", std::to_string(frames)}});
+    return values;
+}
+
 void noteLoad(RunInfo& run, const std::vector<double>& loadAverages)
 {
     run.lowestLoad = run.highestLoad = NAN;

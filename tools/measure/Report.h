@@ -6,12 +6,14 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Chart.h"
 #include "CropPictures.h"
 #include "Intermediates.h"
 #include "Spread.h"
+#include "Verdict.h"
 
 // What the run was, for the heading of every output.
 struct RunInfo {
@@ -64,6 +66,15 @@ std::string markdownText(const ReportContent& content);
 
 // The lowest and highest of the load averages; NaN where none was known.
 void noteLoad(RunInfo& run, const std::vector<double>& loadAverages);
+
+// The verdict on the entries into the content; the indices of the front.
+// `costUnit` follows each cost: " ms", " ms post-process".
+std::vector<size_t> addVerdict(ReportContent& content, const std::vector<VerdictEntry>& entries,
+                               const std::string& costUnit);
+
+// What the report's measure-run.txt says about the run, for a later --baseline.
+std::vector<std::pair<std::string, std::string>> runValues(const RunInfo& run, bool pictureRun, int timingFrames,
+                                                           float time, int frames);
 
 // The two lists one after the other: table columns from their parts.
 std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& second);

@@ -162,3 +162,44 @@ std::vector<ComparedConfiguration> sceneComparison(const std::vector<Configurati
     }
     return compared;
 }
+
+ReportContent sceneReportContent(const std::vector<ConfigurationResult>& results, const Options& options,
+                                 const RunInfo& run, const Baseline* baseline, const std::vector<CropColumn>& crops)
+{
+    ReportContent content;
+    std::vector<double> loads;
+    std::vector<VerdictEntry> entries;
+    for (const ConfigurationResult& result : results) {
+        loads.push_back(result.cost.loadAverage);
+        entries.push_back({result.label(), result.cost.frame, result.all.edgeError.meanAbsolute()});
+    }
+    content.run = run;
+    noteLoad(content.run, loads);
+    content.conditions = measuringConditions(options);
+    const std::vector<size_t> front = addVerdict(content, entries, " ms");
+    content.chart = sceneChartFigures(results, options);
+    content.chartNote = "Each point is one configuration: its edge MAE (error on the reference's edge pixels, "
+                        "0\u2013255 levels) over every measured cell against the median GL cost of its whole frame. "
+                        "Lower is closer to the reference, further left is cheaper.";
+    content.figuresNote = "MAE and PSNR against the reference over the whole cell and on edge pixels; flicker is "
+                          "the frame-to-frame change the scene's motion does not explain; frame, post-process and "
+                          "draw cost in ms, with the interquartile range of the timed frames and the machine's load "
+                          "average as they were timed. The CSV has two more decimals.";
+    content.cropNote = formatString("%d-pixel crops, each where its cell's reference has the most edge pixels, "
+                                    "magnified %dx without filtering: the reference's once, then for every "
+                                    "configuration its crop, its difference from the reference's and its motion.",
+                                    options.cropSize, pageZoom(options.cropSize, options.zoom));
+    addSceneTables(content, results, front, options);
+    if (baseline) {
+        std::vector<std::string> cells;
+        for (int scene : options.scenes)
+            cells.push_back(sceneCells[scene].name);
+        cells.push_back("all");
+        compareWithBaseline(*baseline, sceneComparison(results, options), cells, content);
+    }
+    content.crops = crops;
+    for (size_t i = 0; i < results.size(); ++i)
+        for (size_t scene = 0; scene < content.crops.size(); ++scene)
+            content.crops[scene].tiles.push_back(results[i].crops[scene]);
+    return content;
+}

@@ -28,6 +28,12 @@ std::string sceneCsv(const std::vector<ConfigurationResult>& results, const Opti
 // post-process cost, then each cell against whole-frame cost.
 ChartFigures sceneChartFigures(const std::vector<ConfigurationResult>& results, const Options& options);
 
+// Everything the run's Markdown and page show but the intermediate images:
+// the verdict, the chart, the tables, the changes since the baseline (if
+// any) and the crops, `crops` holding the reference's of each cell.
+ReportContent sceneReportContent(const std::vector<ConfigurationResult>& results, const Options& options,
+                                 const RunInfo& run, const Baseline* baseline, const std::vector<CropColumn>& crops);
+
 // Every configuration's edge MAE and costs per cell, for the baseline.
 std::vector<ComparedConfiguration> sceneComparison(const std::vector<ConfigurationResult>& results,
                                                    const Options& options);

@@ -68,23 +68,24 @@ Verdict judgeTradeOffs(const std::vector<VerdictEntry>& entries, const std::stri
             verdict.trust.push_back(doubt);
     // Off the front only by the noise: every configuration that beats it
     // does so at a cost this run can't tell from its own.
+    std::vector<std::string> uncertain;
     for (size_t i = 0; i < entries.size(); ++i) {
         if (std::find(verdict.front.begin(), verdict.front.end(), i) != verdict.front.end())
             continue;
-        std::vector<std::string> beaters;
         bool clearly = false;
         for (size_t j = 0; j < entries.size() && !clearly; ++j)
-            if (j != i && points[j].cost <= points[i].cost && points[j].error <= points[i].error) {
-                clearly = significantlyApart(entries[i].cost, entries[j].cost);
-                beaters.push_back(entries[j].name);
-            }
-        if (clearly)
-            continue;
+            clearly = j != i && points[j].cost <= points[i].cost && points[j].error <= points[i].error &&
+                      significantlyApart(entries[i].cost, entries[j].cost);
+        if (!clearly)
+            uncertain.push_back(entries[i].name);
+    }
+    if (!uncertain.empty()) {
         std::string names;
-        for (const std::string& name : beaters)
-            names += (names.empty() ? "" : ", ") + name;
-        verdict.trust.push_back("Not significant: " + entries[i].name + " is off the front only by a cost "
-                                "difference within the spreads (against " + names + "): it may belong on it.");
+        for (size_t i = 0; i < uncertain.size(); ++i)
+            names += (i == 0 ? "" : i + 1 == uncertain.size() ? " and " : "; ") + uncertain[i];
+        verdict.trust.push_back("Not significant: " + names + (uncertain.size() == 1 ? " is" : " are") +
+                                " off the front only by cost differences within the spreads: " +
+                                (uncertain.size() == 1 ? "it" : "each") + " may belong on it.");
     }
     if (verdict.trust.empty())
         verdict.trust.push_back(entries.size() == 1 ? "Only one configuration was measured."

@@ -38,7 +38,6 @@
 #include "ReportStage.h"
 #include "RunDirectory.h"
 #include "SceneReport.h"
-#include "Verdict.h"
 #include "app/Diagnostics.h"
 #include "app/OutputFile.h"
 #include "app/Timer.h"
@@ -113,34 +112,6 @@ static double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The verdict of the run into the content; the indices of the front.
-static std::vector<size_t> addVerdict(ReportContent& content, const std::vector<VerdictEntry>& entries,
-                                      const std::string& costUnit)
-{
-    const Verdict verdict = judgeTradeOffs(entries, costUnit);
-    content.verdict = {verdict.headline, verdict.frontText};
-    content.verdict.insert(content.verdict.end(), verdict.trust.begin(), verdict.trust.end());
-    return verdict.front;
-}
-
-// What the report's measure-run.txt says about the run, for a later --baseline.
-static std::vector<std::pair<std::string, std::string>> runValues(const RunInfo& run, const Options& options,
-                                                                  bool pictureRun)
-{
-    std::vector<std::pair<std::string, std::string>> values = {
-        {"version", run.version},
-        {"renderer", run.renderer},
-        {"date", run.date},
-        {"load", figureText(run.lowestLoad, 1) + " to " + figureText(run.highestLoad, 1)},
-        {"run", pictureRun ? "pictures" : "scenes"},
-        {"timing-frames", std::to_string(options.timingFrames)},
-    };
-    if (!pictureRun)
-        values.insert(values.end(), {{"time", formatString("%g", double(options.time))},
-                                     {"frames", std::to_string(options.frames)}});
-    return values;
-}
-
 // The table on standard output once every output is in place, and the last word on standard error.
 static int finishRun(const std::string& markdown, const OutputPaths& paths, const RunInfo& run)
 {
@@ -156,41 +127,8 @@ static std::string writeSceneReport(const ReportStage& stage, const ReferenceSeq
                                     RunInfo& run, const Baseline* baseline, const std::vector<CropColumn>& crops)
 {
     const OutputPaths& paths = stage.staged;
-    ReportContent content;
-    std::vector<double> loads;
-    std::vector<VerdictEntry> entries;
-    for (const ConfigurationResult& result : results) {
-        loads.push_back(result.cost.loadAverage);
-        entries.push_back({result.label(), result.cost.frame, result.all.edgeError.meanAbsolute()});
-    }
-    noteLoad(run, loads);
-    content.run = run;
-    content.conditions = measuringConditions(options);
-    const std::vector<size_t> front = addVerdict(content, entries, " ms");
-    content.chart = sceneChartFigures(results, options);
-    content.chartNote = "Each point is one configuration: its edge MAE (error on the reference's edge pixels, "
-                        "0\u2013255 levels) over every measured cell against the median GL cost of its whole frame. "
-                        "Lower is closer to the reference, further left is cheaper.";
-    content.figuresNote = "MAE and PSNR against the reference over the whole cell and on edge pixels; flicker is "
-                          "the frame-to-frame change the scene's motion does not explain; frame, post-process and "
-                          "draw cost in ms, with the interquartile range of the timed frames and the machine's load "
-                          "average as they were timed. The CSV has two more decimals.";
-    content.cropNote = formatString("%d-pixel crops, each where its cell's reference has the most edge pixels, "
-                                    "magnified %dx without filtering: the reference's once, then for every "
-                                    "configuration its crop, its difference from the reference's and its motion.",
-                                    options.cropSize, pageZoom(options.cropSize, options.zoom));
-    addSceneTables(content, results, front, options);
-    if (baseline) {
-        std::vector<std::string> cells;
-        for (int scene : options.scenes)
-            cells.push_back(sceneCells[scene].name);
-        cells.push_back("all");
-        compareWithBaseline(*baseline, sceneComparison(results, options), cells, content);
-    }
-    content.crops = crops;
-    for (size_t i = 0; i < results.size(); ++i)
-        for (size_t scene = 0; scene < content.crops.size(); ++scene)
-            content.crops[scene].tiles.push_back(results[i].crops[scene]);
+    ReportContent content = sceneReportContent(results, options, run, baseline, crops);
+    run = content.run;
     for (const ConfigurationResult& result : results) {
         const std::vector<IntermediateImage> images =
             writeIntermediates(result.intermediates, result.names.front(), paths.intermediates);
@@ -248,7 +186,7 @@ static int run(const Options& options, const OutputPaths& paths, const Baseline*
     run.seconds = secondsSince(start);
 
     const std::string markdown = writeSceneReport(stage, reference, results, options, run, baseline, crops);
-    stage.commit(runValues(run, options, false));
+    stage.commit(runValues(run, false, options.timingFrames, options.time, options.frames));
     delete glManager;
     glManager = NULL;
     return finishRun(markdown, paths, run);
@@ -273,49 +211,8 @@ static std::string writePictureReport(const ReportStage& stage, const std::vecto
                                       const Baseline* baseline)
 {
     const OutputPaths& paths = stage.staged;
-    ReportContent content;
-    std::vector<double> loads;
-    std::vector<VerdictEntry> entries;
-    for (const PictureModeResult& mode : measured.modes) {
-        loads.push_back(mode.loadAverage);
-        entries.push_back({mode.name, mode.all.post, mode.all.error.edgeError.meanAbsolute()});
-    }
-    noteLoad(run, loads);
-    content.run = run;
-    content.conditions = pictureConditions(options);
-    std::vector<size_t> front;
-    if (anyReference(pictures))
-        front = addVerdict(content, entries, " ms post-process");
-    else
-        content.verdict = {"No picture has a reference, so no mode can be called closest: the chart and the tables "
-                           "show how much each one changed the pictures, and what it cost."};
-    content.chart = pictureChartFigures(pictures, measured);
-    content.chartNote = "Each point is one post-process mode: its edge MAE (error on the reference's edge pixels, "
-                        "0\u2013255 levels; for a picture without a reference, how much it changed the picture on "
-                        "average) against its median GL cost at the picture's size. Lower is closer to the "
-                        "reference, further left is cheaper.";
-    content.figuresNote = "MAE and PSNR against the reference over the whole picture and on the reference's edge "
-                          "pixels; flat pixels moved: pixels off those edges that the mode changed. Changed pixels "
-                          "and mean change: how much the mode changed the input, all a picture without a reference "
-                          "has. Cost in ms with the interquartile range of the timed frames. The CSV has two more "
-                          "decimals.";
-    content.cropNote = formatString("%d-pixel crops (no larger than the picture's shorter side), each where its "
-                                    "picture's reference, or the picture itself without one, has the most edge "
-                                    "pixels, magnified %dx without filtering: the reference's (or the input's) once, "
-                                    "then for every mode its crop and its difference from that.",
-                                    options.cropSize, pageZoom(options.cropSize, options.zoom));
-    addPictureTables(content, pictures, measured, front);
-    if (baseline) {
-        std::vector<std::string> cells;
-        for (const PictureInput& input : pictures)
-            cells.push_back(input.name);
-        cells.push_back("all");
-        compareWithBaseline(*baseline, pictureComparison(pictures, measured), cells, content);
-    }
-    content.crops = measured.cropColumns;
-    for (const PictureModeResult& mode : measured.modes)
-        content.intermediates.insert(content.intermediates.end(), mode.intermediates.begin(), mode.intermediates.end());
-
+    const ReportContent content = pictureReportContent(pictures, measured, options, run, baseline);
+    run = content.run;
     const std::string markdown = markdownText(content);
     writeText(paths.table, markdown);
     writeText(paths.csv, pictureCsv(pictures, measured));
@@ -351,7 +248,7 @@ static int runPictures(const Options& options, const OutputPaths& paths, const s
     run.seconds = secondsSince(start);
 
     const std::string markdown = writePictureReport(stage, pictures, measured, options, run, baseline);
-    stage.commit(runValues(run, options, true));
+    stage.commit(runValues(run, true, options.timingFrames, options.time, options.frames));
     return finishRun(markdown, paths, run);
 }
 
