@@ -103,7 +103,8 @@ TEST(BaselineRefused, aDirectoryThatIsNoneOrHasAFifoInPlaceOfItsCsv)
     testing_support::writeWholeFile("fifo/measure-run.txt", goodManifest);
     ASSERT_EQ(std::system("mkfifo fifo/measure.csv"), 0);
     EXPECT_FALSE(readBaseline("fifo", false, 40.0f, baseline, error));
-    EXPECT_EQ(error, "--baseline fifo: its measure.csv can't be read: \"fifo/measure.csv\" is a FIFO, not a regular file.");
+    EXPECT_EQ(error,
+              "--baseline fifo: its measure.csv can't be read: \"fifo/measure.csv\" is a FIFO, not a regular file.");
 }
 
 TEST(Baseline, readsEachConfigurationsEdgeErrorAndCostsWithTheirSpreads)
@@ -169,7 +170,8 @@ TEST(Baseline, comparisonGivesTheChangePerConfigurationAndCellAndNamesWhatIsNew)
                                   "Not in the baseline: pxaa."}));
     ASSERT_EQ(content.baseline.size(), 2u);
     const ReportTable& pooled = content.baseline[0];
-    EXPECT_THAT(pooled.header, ElementsAreArray({"configuration", "edge MAE", "change", "post ms", "change", "verdict"}));
+    EXPECT_THAT(pooled.header,
+                ElementsAreArray({"configuration", "edge MAE", "change", "post ms", "change", "verdict"}));
     ASSERT_EQ(pooled.rows.size(), 3u);
     EXPECT_THAT(pooled.rows[0], ElementsAreArray({"none", "5.00", "+0.00", "2.00",
                                                   "+1.00 (0.90\u20131.10 \u2192 1.90\u20132.10)", "worse (post ms)"}));

@@ -77,7 +77,8 @@ TEST(ChartLabels, aNameStaysBesideItsPointWhenThereIsRoomAndIsJoinedToItWhenNot)
     EXPECT_DOUBLE_EQ(alone[0].box.left, 400 + radius + 3);  // right of the point, centred on it
     EXPECT_DOUBLE_EQ(alone[0].box.top, 200 - 7.5);
 
-    const std::vector<PlacedLabel> stacked = placeLabels(std::vector<LabelRequest>(8, {400, 200, 150, 15}), area, radius);
+    const std::vector<PlacedLabel> stacked =
+        placeLabels(std::vector<LabelRequest>(8, {400, 200, 150, 15}), area, radius);
     EXPECT_TRUE(stacked.back().needsLeader);
 }
 

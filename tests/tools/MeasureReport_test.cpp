@@ -71,7 +71,8 @@ Layout layoutOf(const std::string& page)
     html.replace(html.rfind("</body>"), 7,
                  "<script>window.addEventListener('load', function () {"
                  "  var e = document.documentElement, b = document.body;"
-                 "  function bottom(id) { return Math.round(document.getElementById(id).getBoundingClientRect().bottom); }"
+                 "  function bottom(id) {"
+                 "    return Math.round(document.getElementById(id).getBoundingClientRect().bottom); }"
                  "  var broken = 0; document.querySelectorAll('img:not([loading=lazy])').forEach(function (i) {"
                  "    if (!i.complete || i.naturalWidth === 0) broken++; });"
                  "  b.setAttribute('data-layout', [e.scrollHeight, e.scrollWidth, bottom('verdict'),"
@@ -145,7 +146,8 @@ TEST(MeasureReport, verdictChartAndContactSheetRenderInChromiumAndTheTopAnswersW
     for (const char* name : {"p1-none, none", "smaa", "tpxaa", "p8-best"})
         if (headline.find(std::string(": ") + name + " (") != std::string::npos)
             namesOneOnTheFront = namesOneOnTheFront ||
-                                 dom.find(std::string("<tr class=\"front\"><td>") + name + "</td>") != std::string::npos;
+                                 dom.find(std::string("<tr class=\"front\"><td>") + name + "</td>") !=
+                                     std::string::npos;
     EXPECT_TRUE(namesOneOnTheFront) << headline;
     EXPECT_THAT(dom, HasSubstr("interquartile ranges (IQR, the middle half of the timed frames) do not overlap"));
     // Every point of the main chart is named, the configurations of one setting together.
@@ -207,7 +209,8 @@ TEST(MeasureReport, baselineColumnsShowAKnownChangeAndItsVerdict)
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.out, HasSubstr("better: smaa; no change beyond the noise: none."));
     EXPECT_THAT(run.out, HasSubstr("Not in the baseline: pxaa."));
-    EXPECT_THAT(run.out, testing::ContainsRegex("\n\\| smaa \\| [0-9.]+ \\| -1\\.00 \\| .* \\| better \\(edge error\\) \\|"));
+    EXPECT_THAT(run.out,
+                testing::ContainsRegex("\n\\| smaa \\| [0-9.]+ \\| -1\\.00 \\| .* \\| better \\(edge error\\) \\|"));
 
     const std::string dom = browse(fs::absolute("report/index.html").string(), "--dump-dom");
     EXPECT_THAT(elementText(dom, "baseline-verdict"), HasSubstr("better: smaa; no change beyond the noise: none."));

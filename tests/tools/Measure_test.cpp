@@ -229,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"negativeTimeBeyondTheFrameStep", "--time -16000.5", "bad value \"-16000.5\" for --time: "},
         BadArguments{"shortPresetNameListedTwice", "--configs p8,p8-best",
                      "bad value \"p8,p8-best\" for --configs: configuration \"p8-best\" is listed twice"},
-        BadArguments{"shortNameOfNoPreset", "--configs p9", "bad value \"p9\" for --configs: unknown configuration \"p9\""},
+        BadArguments{"shortNameOfNoPreset", "--configs p9",
+                     "bad value \"p9\" for --configs: unknown configuration \"p9\""},
         BadArguments{"unknownConfiguration", "--configs p1-none,bogus",
                      "bad value \"p1-none,bogus\" for --configs: unknown configuration \"bogus\""},
         BadArguments{"configurationTwice", "--configs smaa,smaa",
@@ -486,7 +487,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    "9889 x 22948 pixels (227 megapixels)"},
                     OversizedSheet{"scenesOverFortyMegapixels", 0, "--crop 200 --zoom 4",
                                    "5089 x 11748 pixels (60 megapixels)"},
-                    OversizedSheet{"elevenPicturesTooWide", 11, "--crop 200 --zoom 8", "17913 x 9876 pixels (177 megapixels)"}),
+                    OversizedSheet{"elevenPicturesTooWide", 11, "--crop 200 --zoom 8",
+                                   "17913 x 9876 pixels (177 megapixels)"}),
     [](const testing::TestParamInfo<OversizedSheet>& info) { return std::string(info.param.name); });
 
 // The run directory has what the tool looks for, but a file in it is

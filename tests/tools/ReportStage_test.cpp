@@ -78,8 +78,8 @@ TEST(ReportStage, aCommittedRunIsInPlaceWithItsListAndNothingOfTheStageIsLeft)
     EXPECT_EQ(testing_support::readWholeFile("elsewhere/figures.csv"), "csv first");
     EXPECT_EQ(testing_support::readWholeFile("elsewhere/images/smaa-edges.png"), "first");
     EXPECT_EQ(testing_support::readWholeFile("new/report/measure-run.txt"),
-              "jaglens-measure report\nrun scenes\ndirectory crops\ndirectory crops/shader\nfile crops/shader/first.png\n"
-              "file index.html\nfile measure-run.txt\n");
+              "jaglens-measure report\nrun scenes\ndirectory crops\ndirectory crops/shader\n"
+              "file crops/shader/first.png\nfile index.html\nfile measure-run.txt\n");
     EXPECT_THAT(testing_support::readWholeFile("elsewhere/images/measure-run.txt"),
                 HasSubstr("jaglens-measure intermediates\nrun scenes\nfile smaa-edges.png\nfile measure-run.txt\n"));
     for (const char* directory : {"new/report", "elsewhere", "elsewhere/images"})
@@ -177,6 +177,9 @@ TEST_P(ReportStageRefuses, whatItDidNotWriteAndChangesNothing)
     ASSERT_EQ(chdir(".."), 0);
 }
 
+// An earlier report's list of what it wrote: the crops directory and, given, a file.
+#define LISTING(files) "printf 'jaglens-measure report\\ndirectory crops\\n" files "' > report/measure-run.txt"
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReportStageRefuses,
     testing::Values(
@@ -184,17 +187,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "report/index.html: jaglens-measure did not write it (measure-run.txt does not list it)"},
         Refusal{"listUnreadable", "mkdir report && echo garbage > report/measure-run.txt", "report", "", "",
                 "report/measure-run.txt: jaglens-measure did not write it"},
-        Refusal{"fileOfTheUsersInTheCrops", "mkdir -p report/crops && touch report/crops/b.png && "
-                                            "printf 'jaglens-measure report\\ndirectory crops\\n' > report/measure-run.txt",
+        Refusal{"fileOfTheUsersInTheCrops", "mkdir -p report/crops && touch report/crops/b.png && " LISTING(""),
                 "report", "", "", "it holds crops/b.png, which jaglens-measure did not write"},
-        Refusal{"directoryOfTheUsersInTheCrops", "mkdir -p report/crops/mine && "
-                                                 "printf 'jaglens-measure report\\ndirectory crops\\n' > report/measure-run.txt",
-                "report", "", "", "it holds crops/mine, which jaglens-measure did not write"},
-        Refusal{"linkInPlaceOfAListedFile", "mkdir -p report/crops && touch elsewhere && ln -s ../elsewhere report/index.html && "
-                                            "printf 'jaglens-measure report\\nfile index.html\\n' > report/measure-run.txt",
-                "report", "", "", "index.html: it is a symbolic link, which is not followed, not what jaglens-measure wrote there"},
-        Refusal{"linkInTheCrops", "mkdir -p report/crops && touch elsewhere && ln -s ../../elsewhere report/crops/a.png && "
-                                  "printf 'jaglens-measure report\\ndirectory crops\\nfile crops/a.png\\n' > report/measure-run.txt",
+        Refusal{"directoryOfTheUsersInTheCrops", "mkdir -p report/crops/mine && " LISTING(""), "report", "", "",
+                "it holds crops/mine, which jaglens-measure did not write"},
+        Refusal{"linkInPlaceOfAListedFile",
+                "mkdir -p report/crops && touch elsewhere && ln -s ../elsewhere report/index.html && "
+                LISTING("file index.html\\n"),
+                "report", "", "",
+                "index.html: it is a symbolic link, which is not followed, not what jaglens-measure wrote there"},
+        Refusal{"linkInTheCrops",
+                "mkdir -p report/crops && touch elsewhere && ln -s ../../elsewhere report/crops/a.png && "
+                LISTING("file crops/a.png\\n"),
                 "report", "", "", "it holds crops/a.png, which jaglens-measure did not write"},
         Refusal{"intermediatesNotEmpty", "mkdir images && touch images/x.png", "report", "", "images",
                 "Cannot write the intermediates into "},

@@ -116,7 +116,8 @@ TEST(Verdict, namesTheBestAndLowestAndSaysWhichStepsAreWithinTheNoise)
     };
     const Verdict verdict = judgeTradeOffs(entries, " ms");
     EXPECT_THAT(verdict.front, ElementsAreArray({0u, 1u, 2u, 4u}));
-    EXPECT_EQ(verdict.headline, "Best for its cost: p4 (edge MAE 3.00 at 6.20 ms); lowest error: p8 (1.00 at 15.00 ms).");
+    EXPECT_EQ(verdict.headline,
+              "Best for its cost: p4 (edge MAE 3.00 at 6.20 ms); lowest error: p8 (1.00 at 15.00 ms).");
     EXPECT_EQ(verdict.frontText, "On the front, cheapest first: none (14.00 at 4.00 ms) \u2192 p2 (11.00 at 6.00 ms) "
                                  "\u2192 p4 (3.00 at 6.20 ms) \u2192 p8 (1.00 at 15.00 ms).");
     ASSERT_EQ(verdict.trust.size(), 2u) << testing::PrintToString(verdict.trust);
@@ -141,7 +142,8 @@ TEST(Verdict, namesTheBestAndLowestAndSaysWhichStepsAreWithinTheNoise)
     EXPECT_THAT(single.trust, ElementsAreArray({"Only one configuration was measured."}));
     // Two errors the tables can't tell apart along the front.
     const Verdict tie = judgeTradeOffs({{"a", {1, 0.9, 1.1}, 2.003}, {"b", {3, 2.9, 3.1}, 2.0}}, " ms");
-    EXPECT_THAT(tie.trust, ElementsAreArray({"Not significant: a and b have the same edge error within 0.005 levels."}));
+    EXPECT_THAT(tie.trust,
+                ElementsAreArray({"Not significant: a and b have the same edge error within 0.005 levels."}));
 }
 
 }  // namespace

@@ -185,8 +185,8 @@ bool readBaseline(const std::string& directory, bool pictureRun, float time, Bas
         std::vector<double> numbers(needed.size() - 2);
         for (size_t i = 2; i < needed.size(); ++i)
             if (!csvNumber(fields[column[i]], numbers[i - 2])) {
-                error = intro + formatString("line %d of its measure.csv holds ", number) + inQuotes(fields[column[i]]) +
-                        " as " + needed[i] + ", which is no number";
+                error = intro + formatString("line %d of its measure.csv holds ", number) +
+                        inQuotes(fields[column[i]]) + " as " + needed[i] + ", which is no number";
                 return false;
             }
         cell.edgeError = numbers[0];
@@ -300,9 +300,10 @@ void compareWithBaseline(const Baseline& baseline, const std::vector<ComparedCon
         const auto found = byVerdict.find(word);
         if (found == byVerdict.end())
             continue;
+        // "; " between configurations: a configuration's names are joined by ", ".
         std::string names;
         for (const std::string& name : found->second)
-            names += (names.empty() ? "" : ", ") + name;
+            names += (names.empty() ? "" : "; ") + name;
         summary += std::string(first ? " " : "; ") +
                    (std::string(word) == "no" ? "no change beyond the noise" : std::string(word)) + ": " + names;
         first = false;
@@ -313,7 +314,7 @@ void compareWithBaseline(const Baseline& baseline, const std::vector<ComparedCon
     if (!missing.empty()) {
         std::string names;
         for (const std::string& name : missing)
-            names += (names.empty() ? "" : ", ") + name;
+            names += (names.empty() ? "" : "; ") + name;
         content.baselineVerdict.push_back("Not in the baseline: " + names + ".");
     }
     content.baseline = {pooled, matrix};

@@ -101,10 +101,11 @@ void addPictureTables(ReportContent& content, const std::vector<PictureInput>& p
         }
         return table;
     };
+    auto edgeError = [](const PictureFigures& f) {
+        return figureText(f.error.edgeError.meanAbsolute(), tableDecimals);
+    };
     if (pooledReference)
-        content.matrices.push_back(
-            matrix("Edge MAE per picture (lowest in bold)", true, true,
-                   [](const PictureFigures& f) { return figureText(f.error.edgeError.meanAbsolute(), tableDecimals); }));
+        content.matrices.push_back(matrix("Edge MAE per picture (lowest in bold)", true, true, edgeError));
     content.matrices.push_back(matrix("Changed pixels per picture", false, false, [](const PictureFigures& f) {
         return std::to_string(f.change.changedPixels);
     }));

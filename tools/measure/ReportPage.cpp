@@ -226,8 +226,8 @@ void writeContactSheet(std::ostream& page, const ReportContent& content, const O
 
 void writeIntermediates(std::ostream& page, const ReportContent& content, const OutputPaths& paths)
 {
-    page << "<details id=\"intermediates\">\n<summary>Intermediate images of the chains (" << content.intermediates.size()
-         << ")</summary>\n";
+    page << "<details id=\"intermediates\">\n<summary>Intermediate images of the chains ("
+         << content.intermediates.size() << ")</summary>\n";
     if (content.intermediates.empty())
         page << "<p>None of the measured configurations runs a chain with intermediate images (SMAA, PXAA, "
                 "TPXAA).</p>\n";

@@ -140,7 +140,8 @@ void checkWhatIsThere(const ReportStage::Place& place)
     if (place.file) {
         // A file given by option replaces a regular file of its name and nothing else.
         const fs::path file = place.directory / *place.names.begin();
-        RUNTIME_ASSERT(!isPresent(file) || isRegularFile(file), "Cannot write " << file.string() << ": " << notRegular(file));
+        RUNTIME_ASSERT(!isPresent(file) || isRegularFile(file),
+                       "Cannot write " << file.string() << ": " << notRegular(file));
         return;
     }
     bool listed = false;
@@ -241,8 +242,9 @@ bool movePlace(const ReportStage::Place& place, Moves& moves, std::string& reaso
     for (const fs::directory_entry& entry : fs::directory_iterator(place.stage))
         entries.push_back(entry.path().filename().string());
     auto rank = [](const std::string& name) { return name == manifestName ? 2 : name == "index.html" ? 1 : 0; };
-    std::sort(entries.begin(), entries.end(),
-              [&](const std::string& a, const std::string& b) { return rank(a) != rank(b) ? rank(a) < rank(b) : a < b; });
+    std::sort(entries.begin(), entries.end(), [&](const std::string& a, const std::string& b) {
+        return rank(a) != rank(b) ? rank(a) < rank(b) : a < b;
+    });
 
     std::set<std::string> gone;
     for (const std::string& file : previous)
