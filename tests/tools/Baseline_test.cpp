@@ -116,6 +116,8 @@ TEST(Baseline, readsEachConfigurationsEdgeErrorAndCostsWithTheirSpreads)
     std::string error;
     ASSERT_TRUE(readBaseline("good", false, 40.0f, baseline, error)) << error;
     EXPECT_EQ(baseline.description, "jaglens-measure 0.1.0, 2026-12-21 14:58, load average 5.2 to 6.1");
+    EXPECT_DOUBLE_EQ(baseline.lowestLoad, 5.2);
+    EXPECT_DOUBLE_EQ(baseline.highestLoad, 6.1);
     const CellResult& smaa = baseline.figures.at("smaa").at("all");
     EXPECT_DOUBLE_EQ(smaa.edgeError, 11.66);
     ASSERT_EQ(smaa.costs.size(), 2u);
@@ -162,12 +164,25 @@ TEST(Baseline, comparisonGivesTheChangePerConfigurationAndCellAndNamesWhatIsNew)
         {"smaa", {"smaa"}, {{"frame", {2.0, {{4.0, 3.9, 4.1}}}}, {"all", {2.0, {{4.0, 3.9, 4.1}}}}}},
         {"pxaa", {"pxaa"}, {{"all", {1.0, {{5.0, 4.9, 5.1}}}}}},
     };
+    baseline.lowestLoad = 5.2;
+    baseline.highestLoad = 6.1;
     ReportContent content;
+    content.run.lowestLoad = 6.0;
+    content.run.highestLoad = 9.5;
     compareWithBaseline(baseline, now, {"frame", "all"}, content);
     EXPECT_THAT(content.baselineVerdict,
                 ElementsAreArray({"Since the baseline before (jaglens-measure 0.1.0, 2026-12-21 14:58, load average "
                                   "5.2 to 6.1): better: smaa; worse: none; no change beyond the noise: fxaa.",
                                   "Not in the baseline: pxaa."}));
+    // Loads that do not overlap are named: the spreads can't hold the difference.
+    ReportContent busier;
+    busier.run.lowestLoad = 16.0;
+    busier.run.highestLoad = 20.0;
+    compareWithBaseline(baseline, now, {"frame", "all"}, busier);
+    ASSERT_EQ(busier.baselineVerdict.size(), 3u);
+    EXPECT_THAT(busier.baselineVerdict[1],
+                HasSubstr("The machine was busier in one run than in the other (load average 5.2 to 6.1 then, 16.0 "
+                          "to 20.0 now)"));
     ASSERT_EQ(content.baseline.size(), 2u);
     const ReportTable& pooled = content.baseline[0];
     EXPECT_THAT(pooled.header,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <sys/stat.h>
@@ -156,6 +157,11 @@ bool readBaseline(const std::string& directory, bool pictureRun, float time, Bas
     baseline = Baseline();
     baseline.directory = directory;
     baseline.description = pooledText(manifest);
+    char* end = nullptr;
+    const std::string load = manifest.value("load");
+    baseline.lowestLoad = std::strtod(load.c_str(), &end);
+    if (end == load.c_str() || std::sscanf(end, " to %lf", &baseline.highestLoad) != 1)
+        baseline.lowestLoad = baseline.highestLoad = NAN;
     baseline.costs = costKinds(pictureRun);
     // Columns: configuration, scene, edge MAE, then each cost's median and quartiles.
     std::vector<std::string> needed = {"configuration", "scene", "edge_mae"};
@@ -311,6 +317,13 @@ void compareWithBaseline(const Baseline& baseline, const std::vector<ComparedCon
     if (first)
         summary += " no configuration of this run is in it";
     content.baselineVerdict = {summary + "."};
+    const RunInfo& run = content.run;
+    if (run.highestLoad < baseline.lowestLoad || baseline.highestLoad < run.lowestLoad)
+        content.baselineVerdict.push_back(formatString("The machine was busier in one run than in the other (load "
+                                                       "average %.1f to %.1f then, %.1f to %.1f now): a cost change "
+                                                       "beyond the spreads may be the machine's.",
+                                                       baseline.lowestLoad, baseline.highestLoad, run.lowestLoad,
+                                                       run.highestLoad));
     if (!missing.empty()) {
         std::string names;
         for (const std::string& name : missing)

@@ -5,6 +5,7 @@
 // timed frames, in the CSV); edge errors are exact.
 #pragma once
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ struct CellResult {
 struct Baseline {
     std::string directory;
     std::string description;  // "jaglens-measure 0.1.0, 2026-12-21 14:58, load average 5.2 to 6.1"
+    double lowestLoad = NAN, highestLoad = NAN;  // the load averages its costs were timed under
     std::vector<CostKind> costs;
     std::vector<std::string> cells;  // in the CSV's order, "all" last
     std::map<std::string, std::map<std::string, CellResult>> figures;  // by configuration name, then cell
@@ -52,7 +54,10 @@ struct ComparedConfiguration {
 
 // The changes since the baseline into the content: the verdict sentences,
 // the pooled table and the matrix of edge-error changes (shown), and the
-// long per-cell table (with the details). `cells` in this run's order, "all" last.
+// long per-cell table (with the details). `cells` in this run's order, "all"
+// last. The spreads are those of each run's timed frames, which a machine
+// busier in one run than in the other does not widen: when the two runs'
+// load averages do not overlap, the verdict says so.
 void compareWithBaseline(const Baseline& baseline, const std::vector<ComparedConfiguration>& configurations,
                          const std::vector<std::string>& cells, ReportContent& content);
 
