@@ -164,6 +164,7 @@ TEST(MeasureReport, verdictChartAndContactSheetRenderInChromiumAndTheTopAnswersW
                              "crops/geometry3d/p8-best-difference.png", "crops/subpixel/smaa-motion.png"})
         EXPECT_THAT(dom, HasSubstr(file));
     EXPECT_THAT(dom, HasSubstr("@keyframes motion-3-160"));
+    EXPECT_THAT(dom, HasSubstr("<figcaption><b>p1-none, none</b> edge MAE "));
     EXPECT_THAT(dom, HasSubstr("<details id=\"intermediates\">"));
 
     // At 1280 pixels: no sideways scrolling, the verdict and the chart in the

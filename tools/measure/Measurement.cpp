@@ -130,7 +130,6 @@ static void writeCrops(ConfigurationResult& result, const std::vector<std::vecto
         const SceneCell& cell = sceneCells[scene];
         const CropPlace& place = reference.crops[size_t(scene)];
         CropTile tile;
-        tile.name = result.label();
         tile.crop = writeCropPicture(cropsDirectory, cell.name, stem, motion[size_t(scene)].front(), zoom);
         tile.difference = writeCropPicture(
             cropsDirectory, cell.name, stem + "-difference",

@@ -197,9 +197,14 @@ ReportContent sceneReportContent(const std::vector<ConfigurationResult>& results
         cells.push_back("all");
         compareWithBaseline(*baseline, sceneComparison(results, options), cells, content);
     }
+    // Each tile under every name of its configuration, which later ones with
+    // the same settings joined after its crops were written.
     content.crops = crops;
-    for (size_t i = 0; i < results.size(); ++i)
-        for (size_t scene = 0; scene < content.crops.size(); ++scene)
-            content.crops[scene].tiles.push_back(results[i].crops[scene]);
+    for (const ConfigurationResult& result : results)
+        for (size_t scene = 0; scene < content.crops.size(); ++scene) {
+            CropTile tile = result.crops[scene];
+            tile.name = result.label();
+            content.crops[scene].tiles.push_back(tile);
+        }
     return content;
 }
