@@ -202,6 +202,30 @@ TEST(Baseline, comparisonGivesTheChangePerConfigurationAndCellAndNamesWhatIsNew)
     EXPECT_EQ(content.details[0].rows.size(), 1u + 1u + 2u);
 }
 
+TEST(Baseline, configurationsThatAllGotCheaperTogetherPointAtTheMachine)
+{
+    Baseline baseline;
+    baseline.directory = "before";
+    baseline.costs = costKinds(true);
+    std::vector<ComparedConfiguration> now;
+    // Four of five twice as fast, one as it was.
+    for (const char* name : {"none", "fxaa", "smaa", "pxaa", "tpxaa"}) {
+        const bool faster = std::string(name) != "tpxaa";
+        baseline.figures[name]["all"] = {3.0, {{4.0, 3.9, 4.1}}};
+        now.push_back({name, {name}, {{"all", {3.0, {faster ? Spread{2.0, 1.9, 2.1} : Spread{4.0, 3.9, 4.1}}}}}});
+    }
+    ReportContent content;
+    compareWithBaseline(baseline, now, {"all"}, content);
+    EXPECT_THAT(content.baselineVerdict,
+                testing::Contains("4 of the 5 configurations got cheaper together: more likely the machine's speed "
+                                  "changed between the runs than theirs; their edge errors are exact either way."));
+    // Two of five is no pattern.
+    now[2].cells["all"].costs[0] = now[3].cells["all"].costs[0] = {4.0, 3.9, 4.1};
+    ReportContent fewer;
+    compareWithBaseline(baseline, now, {"all"}, fewer);
+    EXPECT_THAT(fewer.baselineVerdict, testing::Each(testing::Not(HasSubstr("together"))));
+}
+
 // Through the tool: refused with 2 before anything is measured or written.
 TEST(Baseline, refusedByTheToolBeforeMeasuring)
 {

@@ -260,7 +260,7 @@ void compareWithBaseline(const Baseline& baseline, const std::vector<ComparedCon
     perCell.numeric.insert(perCell.numeric.begin() + 1, false);
 
     std::map<std::string, std::vector<std::string>> byVerdict;
-    std::vector<std::string> missing;
+    std::vector<std::string> missing, cheaper, dearer, steady;
     for (const ComparedConfiguration& configuration : configurations) {
         const std::map<std::string, CellResult>* before = baselineOf(baseline, configuration);
         if (!before) {
@@ -295,6 +295,9 @@ void compareWithBaseline(const Baseline& baseline, const std::vector<ComparedCon
                 row.insert(row.begin(), configuration.label);
                 pooled.rows.push_back(row);
                 byVerdict[verdict.substr(0, verdict.find_first_of(" :"))].push_back(configuration.label);
+                // The first cost (the whole frame's, or the post-process cost of a picture run) alone.
+                if (!costs.empty())
+                    (costs[0] < 0 ? cheaper : costs[0] > 0 ? dearer : steady).push_back(configuration.label);
             }
         }
         matrix.rows.push_back(matrixRow);
@@ -317,6 +320,14 @@ void compareWithBaseline(const Baseline& baseline, const std::vector<ComparedCon
     if (first)
         summary += " no configuration of this run is in it";
     content.baselineVerdict = {summary + "."};
+    // Most configurations faster or slower together: the machine changed more likely than they did.
+    const size_t compared = cheaper.size() + dearer.size() + steady.size();
+    const size_t together = std::max(cheaper.size(), dearer.size());
+    if (together >= 3 && 4 * together >= 3 * compared)
+        content.baselineVerdict.push_back(
+            formatString("%zu of the %zu configurations got %s together: more likely the machine's speed changed "
+                         "between the runs than theirs; their edge errors are exact either way.",
+                         together, compared, cheaper.size() > dearer.size() ? "cheaper" : "dearer"));
     const RunInfo& run = content.run;
     if (run.highestLoad < baseline.lowestLoad || baseline.highestLoad < run.lowestLoad)
         content.baselineVerdict.push_back(formatString("The machine was busier in one run than in the other (load "

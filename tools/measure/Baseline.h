@@ -56,8 +56,9 @@ struct ComparedConfiguration {
 // the pooled table and the matrix of edge-error changes (shown), and the
 // long per-cell table (with the details). `cells` in this run's order, "all"
 // last. The spreads are those of each run's timed frames, which a machine
-// busier in one run than in the other does not widen: when the two runs'
-// load averages do not overlap, the verdict says so.
+// faster in one run than in the other does not widen: when three quarters of
+// the configurations (and at least three) got cheaper or dearer together, or
+// the two runs' load averages do not overlap, the verdict says so.
 void compareWithBaseline(const Baseline& baseline, const std::vector<ComparedConfiguration>& configurations,
                          const std::vector<std::string>& cells, ReportContent& content);
 
