@@ -153,18 +153,18 @@ static int run(const Options& options, const OutputPaths& paths, const Baseline*
     RUNTIME_ASSERT(chdir(options.runDirectory.c_str()) == 0, "Cannot enter the run directory " << options.runDirectory);
     if (!openHiddenWindow())
         return noDisplay();
-    int sheetWidth = 0, sheetHeight = 0;
-    sceneSheetSize(options, sheetWidth, sheetHeight);
-    if (!checkSheetSize(sheetWidth, sheetHeight, error))
-        return refuse(error);
-    ReportStage stage(paths);
-
+    // The run directory's files are read, in the viewer's order, before any output is made.
     glManager = new GLManager();
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     RUNTIME_ASSERT(maxSize >= glManager->windowWidth * referenceScale,
                    "The reference needs " << glManager->windowWidth * referenceScale
                                           << " pixel wide textures; the driver allows " << maxSize);
+    int sheetWidth = 0, sheetHeight = 0;
+    sceneSheetSize(options, sheetWidth, sheetHeight);
+    if (!checkSheetSize(sheetWidth, sheetHeight, error))
+        return refuse(error);
+    ReportStage stage(paths);
     RunInfo run = describeRun();
 
     std::vector<CropColumn> crops;
