@@ -6,10 +6,14 @@ set -euo pipefail
 # PNG files are decoded by libpng, the lookup tables' digests checked with
 # nettle. jaglens-measure parses its options with cxxopts; its report page
 # is set in DejaVu Sans (and Sans Mono) and tested in chromium.
+# bench/pxaa_content.py draws its pictures with Cairo in Python, in the fonts
+# on the last line.
 packages=(cmake make g++ pkg-config libglfw3-dev libglew-dev libglu1-mesa-dev libstb-dev libpng-dev nettle-dev
           libgl1-mesa-dri xvfb xauth libgtest-dev libgmock-dev
           xdotool imagemagick x11-utils
-          libcxxopts-dev fonts-dejavu-core chromium)
+          libcxxopts-dev fonts-dejavu-core chromium
+          python3-cairo python3-numpy python3-pil fontconfig
+          fonts-liberation2 fonts-noto-core fonts-roboto-unhinted fonts-font-awesome)
 
 missing=()
 for package in "${packages[@]}"; do
