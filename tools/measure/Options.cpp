@@ -128,8 +128,8 @@ const std::vector<ValueOption>& valueOptions()
     static const std::vector<ValueOption> table = {
         {"run-dir", "DIR", "directory holding shaders/, textures/ and font.ttf (default .)",
          path(&Options::runDirectory)},
-        {"out", "DIR", "directory of every output: table, CSV, chart, contact sheet, intermediates, "
-                       "HTML page (default measure-report)",
+        {"out", "DIR", "directory of every output: table, CSV, contact sheet, crops, intermediates, "
+                       "HTML page, written whole when the run is complete (default measure-report)",
          path(&Options::outDirectory)},
         {"configs", "A,B,...", "configurations to measure, in this order (default: all but reference)",
          parseConfigurations},
