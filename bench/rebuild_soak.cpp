@@ -1,11 +1,12 @@
 // Memory across rebuilds of the buffer set. Each soak repeats one kind of
 // rebuild, with one frame after each that cycles the post-process mode so
-// that every chain's programs are drawn with, and reports resident memory and
-// the heap after 10, 100 and 1000 rebuilds. Resident memory after 1000
-// rebuilds should stay within 20 MiB of that after the first ten.
+// that every chain's programs are drawn with, and reports resident memory
+// after 10, 100 and 1000 rebuilds: right after the rebuild and frame, and
+// settled, after a pause of 0.6 s and one more frame, when the allocator has
+// returned the blocks it keeps for half a second after they are freed.
+// Settled resident memory after 1000 rebuilds should stay within 20 MiB of
+// that after the first ten.
 // Prints Markdown tables. Run: xvfb-run -a build/bench/rebuild_soak [rebuilds]
-#include <malloc.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compare/GLManager.h"
@@ -36,16 +38,18 @@ double residentMiB()
 
 struct Sample {
     int rebuilds;
-    double residentMiB;
-    double heapInUseMiB; // blocks allocated and not freed, mapped ones included
-    double heapHeldMiB;  // what malloc holds from the system, free blocks included
+    double residentMiB;  // right after the rebuild and its frame
+    double settledMiB;   // after the pause
 };
 
 Sample sample(int rebuilds)
 {
-    const struct mallinfo2 info = mallinfo2();
-    return Sample{rebuilds, residentMiB(), double(info.uordblks + info.hblkhd) / mebibyte,
-                  double(info.arena + info.hblkhd) / mebibyte};
+    const double resident = residentMiB();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    // The allocator returns what is due at its next call: one frame makes it.
+    glManager->renderFrame();
+    glFinish();
+    return Sample{rebuilds, resident, residentMiB()};
 }
 
 // Samples after 10, 100 and 1000 rebuilds, those within the run, and after
@@ -69,6 +73,7 @@ void soak(const char* name, int cycle, const std::function<void(int)>& step, int
 {
     const std::vector<int> marks = sampleMarks(rebuilds, cycle);
     std::vector<Sample> samples;
+    double pausedSeconds = 0.0;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 1; i <= marks.back(); ++i) {
         step(i);
@@ -76,28 +81,30 @@ void soak(const char* name, int cycle, const std::function<void(int)>& step, int
         glManager->renderFrame();
         glFinish();
         if (i == marks[samples.size()]) {
+            const auto pause = std::chrono::steady_clock::now();
             samples.push_back(sample(i));
+            pausedSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - pause).count();
             std::fprintf(stderr, "%s: %d rebuilds, RSS %.1f MiB\n", name, i, samples.back().residentMiB);
         }
     }
 
     const double msPerRebuild =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / marks.back();
+        (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - pausedSeconds) * 1e3 /
+        marks.back();
 
     char row[256];
     for (const Sample& s : samples) {
-        std::snprintf(row, sizeof(row), "| %s | %d | %.1f | %.1f | %.1f |\n", name, s.rebuilds, s.residentMiB,
-                      s.heapInUseMiB, s.heapHeldMiB);
+        std::snprintf(row, sizeof(row), "| %s | %d | %.1f | %.1f |\n", name, s.rebuilds, s.residentMiB,
+                      s.settledMiB);
         tables += row;
     }
     const Sample& first = samples.front();
     const Sample& last = samples.back();
     const double rebuildsBetween = std::max(last.rebuilds - first.rebuilds, 1);
-    const double growth = last.residentMiB - first.residentMiB;
-    std::snprintf(row, sizeof(row), "| %s | %+.1f | %s | %+.1f | %+.2f | %+.1f | %.0f |\n", name, growth,
+    const double growth = last.settledMiB - first.settledMiB;
+    std::snprintf(row, sizeof(row), "| %s | %+.1f | %s | %+.1f | %+.1f | %.0f |\n", name, growth,
                   growth <= boundMiB ? "yes" : "NO", growth * 1024.0 / rebuildsBetween,
-                  (last.heapInUseMiB - first.heapInUseMiB) * 1024.0 / rebuildsBetween,
-                  (last.heapHeldMiB - first.heapHeldMiB) * 1024.0 / rebuildsBetween, msPerRebuild);
+                  last.residentMiB - first.residentMiB, msPerRebuild);
     summary += row;
 }
 
@@ -122,11 +129,11 @@ int main(int argc, char** argv)
     soak("presets 1 to 8 in turn", 8, [](int i) { applyPreset((i - 1) % 8 + 1); }, rebuilds, tables, summary);
 
     std::printf("\n### Memory across rebuilds (one frame after each)\n\n"
-                "| soak | rebuilds | RSS MiB | heap in use MiB | heap held MiB |\n|---|---|---|---|---|\n%s",
+                "| soak | rebuilds | RSS MiB | settled RSS MiB |\n|---|---|---|---|\n%s",
                 tables.c_str());
     std::printf("\n### Growth from the first sample to the last\n\n"
-                "| soak | RSS MiB | within %.0f MiB | RSS KiB/rebuild | heap in use KiB/rebuild | "
-                "heap held KiB/rebuild | ms per rebuild and frame |\n|---|---|---|---|---|---|---|\n%s",
+                "| soak | settled RSS MiB | within %.0f MiB | settled RSS KiB/rebuild | RSS MiB right after | "
+                "ms per rebuild and frame |\n|---|---|---|---|---|---|\n%s",
                 boundMiB, summary.c_str());
 
     glManager = nullptr;

@@ -4,8 +4,11 @@
 // predicate that the extend pass has steadied. Each pixel gathers its weight
 // towards the bottom and the left from its own texel, towards the top from
 // the texel above and towards the right from the texel to the right, and
-// takes (1 - sum w) * pixel + sum w * neighbour with the sum held to at most
-// WEIGHT_CAP. A pixel with no edge on any boundary is copied texel for texel.
+// takes (1 - sum w) * pixel + sum w * neighbour, the weights of a pixel
+// between edges of one axis held to THIN_CAP together and all four to
+// TOTAL_CAP, never below the largest single weight; two short patterns on
+// one axis, and an isolated dot, to 1/2.
+// A pixel with no edge on any boundary is copied texel for texel.
 //
 // Inputs: predicate0 (unit 0, GL_NEAREST), the history entry the extend pass
 //         wrote this frame, in the fill pass's encoding: one level per
@@ -21,7 +24,8 @@
 // which there is no neighbour.
 #extension GL_EXT_gpu_shader4 : enable
 
-#define WEIGHT_CAP 0.5
+#define THIN_CAP 0.35
+#define TOTAL_CAP 0.4
 
 uniform sampler2D predicate0;
 uniform sampler2D image;
@@ -37,6 +41,28 @@ vec4 weightsOf(vec4 stored)
     return mix(max(level - 1.0, 0.0) / 254.0, (level - 129.0) / 252.0, step(128.5, level));
 }
 
+// Weights towards the bottom, top, left and right neighbour (levels: the
+// stored levels), held so that a pixel between two edges of one axis (a stem
+// or a wire one pixel thin) takes at most THIN_CAP from that pair, and a
+// pixel with edges on several sides at most TOTAL_CAP in all; no cap holds a
+// sum below the largest single weight. A pair of two short patterns (the
+// dashes and dots of a line thinner than a pixel) is held to 1/2, and so is
+// an isolated dot (edges on all four sides) in all.
+vec4 heldWeights(vec4 weight, vec4 level)
+{
+    float total = dot(weight, vec4(1.0));
+    if (all(greaterThan(weight, vec4(0.0))))
+        return weight * min(1.0, 0.5 / total);
+    vec4 shortPattern = step(0.5, level) * step(level, vec4(128.5));
+    float largest = max(max(weight.x, weight.y), max(weight.z, weight.w));
+    vec2 pairs = vec2(weight.x + weight.y, weight.z + weight.w);
+    vec2 pairCap = max(vec2(THIN_CAP), vec2(max(weight.x, weight.y), max(weight.z, weight.w)));
+    pairCap = max(pairCap, 0.5 * shortPattern.xz * shortPattern.yw);
+    weight *= min(vec2(1.0), pairCap / max(pairs, vec2(1e-6))).xxyy;
+    total = dot(weight, vec4(1.0));
+    return total > TOTAL_CAP ? weight * (max(TOTAL_CAP, largest) / total) : weight;
+}
+
 void main()
 {
     ivec2 p = ivec2(floor(gl_TexCoord[0].st * vec2(FRAME_WIDTH, FRAME_HEIGHT)));
@@ -45,10 +71,7 @@ void main()
     vec4 stored = vec4(own.r, predicateAt(p + ivec2(0, 1)).g, own.b, predicateAt(p + ivec2(1, 0)).a);
     vec3 color = texelFetch2D(image, p, 0).rgb;
     if (stored != vec4(0.0)) {
-        vec4 weight = weightsOf(stored);
-        float total = dot(weight, vec4(1.0));
-        if (total > WEIGHT_CAP)
-            weight *= WEIGHT_CAP / total;
+        vec4 weight = heldWeights(weightsOf(stored), floor(stored * 255.0 + 0.5));
         color = (1.0 - dot(weight, vec4(1.0))) * color
               + weight.x * texelFetch2D(image, p + ivec2(0, -1), 0).rgb
               + weight.y * texelFetch2D(image, p + ivec2(0, 1), 0).rgb

@@ -2,13 +2,13 @@
 //
 // Technique: temporal filtering of the blending weights, never of colours.
 // The weights of short patterns (runs of one or two pixels: dots, short
-// dashes, the steps of steep thin lines; and stripes) are what jumps from
-// frame to frame as a thin feature or a fine pattern crawls over the pixel
-// grid. For them, where the boundary was an edge of a short pattern in the
-// previous TPXAA frame too, the weight moves towards the history by a share
-// of HISTORY_SHARE when both agree, falling linearly to nothing at a
-// difference of REJECT_DIFFERENCE. Everything else is this frame's
-// predicate as it is:
+// dashes, the steps of steep thin lines; the dashes of lines thinner than a
+// pixel; and stripes) are what jumps from frame to frame as a thin feature
+// or a fine pattern crawls over the pixel grid. For them, where the
+// boundary was an edge of a short pattern in the previous TPXAA frame too,
+// the weight moves towards the history by a share of HISTORY_SHARE when both
+// agree, falling linearly to nothing at a difference of REJECT_DIFFERENCE.
+// Everything else is this frame's predicate as it is:
 // - the weights of long runs and staircases, which follow a moving edge
 //   smoothly already and would only lag;
 // - a boundary that is no edge now: it keeps level 0, so nothing is ever

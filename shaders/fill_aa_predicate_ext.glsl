@@ -30,8 +30,14 @@
 //   riser over beyond it) is the tip of a stroke. A run from a tip to a real
 //   corner is the side of a stroke that ends in another, and a run of
 //   STROKE_RUN pixels or more between two tips on one side is the side of a
-//   bar or a stem: both are left sharp, so axis-aligned text keeps its
-//   strokes. Shorter runs between two tips are dashes and are rounded.
+//   bar or a stem: both get STROKE_FACTOR of the ramps a line would get
+//   there: the stems of small text are about a pixel wide at a fractional
+//   position, so the reference spreads some of their ink over their sides,
+//   and half the ramps come closer to it than a sharp side or whole ramps
+//   (a thick glyph's real corners stay sharp). Shorter runs between two
+//   tips are dashes and are rounded fully; beside a pixel one pixel thin,
+//   where both ends bulge one way, they are the dashes of a line thinner
+//   than a pixel and count as short patterns.
 // - Staircases. A run one pixel long between risers on opposite sides is a
 //   step of a staircase near 45 degrees, where orthogonal runs say little.
 //   The staircase is walked MAX_DIAGONAL steps each way, one pixel along and
@@ -46,8 +52,14 @@
 // - Stripes. Where the initialisation pass found the boundary in a stripe
 //   pattern, the picture alternates pixel by pixel, finer than the pixel
 //   grid resolves. Each side then takes at least STRIPE_WEIGHT of the other,
-//   the softening a pixel-area filter gives it. A single thin line or glyph
-//   stroke is no stripe and stays sharp.
+//   the softening a pixel-area filter gives it.
+// - Stems. The side of a stroke, or a run between two real corners, at most
+//   STEM_RUN pixels long and with a pixel one pixel thin on one side, is
+//   the side of a stem of small text or of an icon. Such a stem is about a
+//   pixel wide at a fractional position, and the reference spreads some of
+//   its ink over its sides: the pixel beside the stem takes at least
+//   STEM_SPREAD of the stem's colour, the stem at least STEM_LOSS of the
+//   other. Longer runs are lines and bars, which stay as the ramps say.
 //
 // Input:  sourceH (unit 0) and sourceV (unit 1), written by the
 //         initialisation pass, small integer levels (value = level / 255),
@@ -55,17 +67,19 @@
 //         (sourceH) or left (sourceV) boundary, 1 the pixel is its lighter
 //         side, 2 the darker; G, B = length (0 to 3) of the riser at the
 //         crossing boundary before this texel along the run, on this
-//         pixel's side (G) and on the far side (B); A = 1 for a stripe.
+//         pixel's side (G) and on the far side (B); A = 1 a stripe, 2 this
+//         pixel is one pixel thin across the boundary, 3 the far pixel is.
 // Output: image unit 0 (RGBA8, write-only), the predicate, one level per
 //         boundary side: R = this pixel towards the pixel below, G = the
 //         pixel below towards this one, B = this pixel towards its left
 //         neighbour, A = the left neighbour towards this one. Level 0: the
 //         boundary is no edge. Levels 1 to 128: a weight of 0 to 1/2 in steps
-//         of 1/254, from a short pattern (a run of at most SHORT_RUN pixels
-//         or a stripe), which TPXAA steadies over frames; levels 129 to 255:
-//         a weight of 0 to 1/2 in steps of 1/252, from a long run or a
-//         staircase, which TPXAA takes as it is. Every texel is stored every
-//         frame, by its own fragment. The colour output is unused.
+//         of 1/254, from a short pattern (a run of at most SHORT_RUN pixels,
+//         a thin line's dash or a stripe), which TPXAA steadies over frames;
+//         levels 129 to 255: a weight of 0 to 1/2 in steps of 1/252, from a
+//         long run, a stem's side or a staircase, which TPXAA takes as it
+//         is. Every texel is stored every frame, by its own fragment. The
+//         colour output is unused.
 // FRAME_WIDTH, FRAME_HEIGHT: the texel grid and the image border, at which
 // searches and walks stop.
 #extension GL_EXT_gpu_shader4 : enable
@@ -75,8 +89,12 @@
 #define MAX_DIAGONAL 32
 #define TALL_RISER_HEIGHT 0.25
 #define STRIPE_WEIGHT 0.1
+#define STEM_SPREAD 0.1
+#define STEM_LOSS 0.04
+#define STEM_RUN 16
 #define SHORT_RUN 2
 #define STROKE_RUN 8
+#define STROKE_FACTOR 0.5  // of the ramps on the side of a stroke
 
 uniform sampler2D sourceH;
 uniform sampler2D sourceV;
@@ -216,9 +234,15 @@ float staircaseOffset(ivec2 behind, ivec2 ahead, bool falling)
                + (endOffset - 0.5) * max(0.0, 1.0 - (m - k) / halfLength);
 }
 
+// What a boundary's weights come from (z of the weights below).
+const float longRun = 0.0;       // a long run or a staircase
+const float stemRun = 0.5;       // a long run on the side of a stem
+const float dashRun = 0.75;      // a long run that bulges both ends one way: a dash
+const float shortPattern = 1.0;  // a run of at most SHORT_RUN pixels, a stripe
+
 // Weights (near pixel towards the far one, far pixel towards the near one)
-// of the edge between p and p + across, of polarity `polarity`, and whether
-// they come from a short pattern (z = 1).
+// of the edge between p and p + across, of polarity `polarity`, and what
+// they come from (z).
 vec3 runWeights(sampler2D levels, ivec2 p, vec4 own, ivec2 along, ivec2 across)
 {
     float polarity = own.r;
@@ -245,7 +269,7 @@ vec3 runWeights(sampler2D levels, ivec2 p, vec4 own, ivec2 along, ivec2 across)
         ivec2 ahead = walks.xy, behind = walks.zw;
         if (ahead.x + behind.x >= 1) {
             float u = staircaseOffset(behind, ahead, falling);
-            return vec3(0.25 * u * u, 0.25 * (1.0 - u) * (1.0 - u), 0.0);
+            return vec3(0.25 * u * u, 0.25 * (1.0 - u) * (1.0 - u), longRun);
         }
     }
 
@@ -260,31 +284,47 @@ vec3 runWeights(sampler2D levels, ivec2 p, vec4 own, ivec2 along, ivec2 across)
     if (frontHeight == wildcard)
         frontHeight = -backHeight;
     // The side of a stroke (see Strokes above).
-    if ((backTip && frontCorner) || (frontTip && backCorner) ||
-        (backTip && frontTip && n >= STROKE_RUN && backHeight * frontHeight > 0.0)) {
-        backHeight = 0.0;
-        frontHeight = 0.0;
+    bool strokeSide = (backTip && frontCorner) || (frontTip && backCorner) ||
+                      (backTip && frontTip && n >= STROKE_RUN && backHeight * frontHeight > 0.0);
+    if (strokeSide) {
+        backHeight *= STROKE_FACTOR;
+        frontHeight *= STROKE_FACTOR;
     }
 
     float backArea = endArea(backHeight, float(back), float(n));
     float frontArea = endArea(frontHeight, float(front), float(n));
+    bool dash = !strokeSide && n < STROKE_RUN && backHeight * frontHeight > 0.0;
+    bool stemSide = (strokeSide || (backCorner && frontCorner)) && n <= STEM_RUN;
     return vec3(max(backArea, 0.0) + max(frontArea, 0.0), max(-backArea, 0.0) + max(-frontArea, 0.0),
-                n <= SHORT_RUN ? 1.0 : 0.0);
+                n <= SHORT_RUN ? shortPattern : (stemSide ? stemRun : (dash ? dashRun : longRun)));
 }
 
 // runWeights, raised to STRIPE_WEIGHT where the boundary lies in a stripe
-// pattern.
+// pattern and to the stem weights beside a stem (see Stems above).
 vec3 boundaryWeights(sampler2D levels, ivec2 p, vec4 own, ivec2 along, ivec2 across)
 {
     vec3 weights = runWeights(levels, p, own, along, across);
-    return own.a > 0.0 ? vec3(max(weights.xy, STRIPE_WEIGHT), 1.0) : weights;
+    if (own.a == 1.0)
+        return vec3(max(weights.xy, STRIPE_WEIGHT), shortPattern);
+    if (own.a >= 2.0 && weights.z == stemRun) {
+        vec2 least = own.a == 2.0 ? vec2(STEM_LOSS, STEM_SPREAD) : vec2(STEM_SPREAD, STEM_LOSS);
+        return vec3(max(weights.xy, least), longRun);
+    }
+    // A dash beside a pixel one pixel thin is a short pattern: the apply pass
+    // lets it fade as a sub-pixel line's dashes do, and TPXAA steadies it.
+    if (weights.z == dashRun)
+        weights.z = own.a >= 2.0 ? shortPattern : longRun;
+    if (weights.z == stemRun)
+        weights.z = longRun;
+    return weights;
 }
 
 // Predicate levels of one edge boundary (see Output above).
 vec2 levels(vec3 weights)
 {
-    vec2 steps = floor(min(weights.xy, 0.5) * (weights.z > 0.5 ? 254.0 : 252.0) + 0.5);
-    return (weights.z > 0.5 ? 1.0 + steps : 129.0 + steps) / 255.0;
+    bool fromShort = weights.z == shortPattern;
+    vec2 steps = floor(min(weights.xy, 0.5) * (fromShort ? 254.0 : 252.0) + 0.5);
+    return (fromShort ? 1.0 + steps : 129.0 + steps) / 255.0;
 }
 
 void main()

@@ -1,6 +1,6 @@
 // PXAA initialisation pass: for every pixel boundary, whether it is an edge,
 // which side is lighter, how far the edges crossing it reach, and whether it
-// lies in a stripe pattern.
+// borders a feature one pixel thin or lies in a stripe pattern.
 //
 // Technique: morphological anti-aliasing on luma. A boundary between two
 // 4-neighbours is an edge where their luma differs by more than
@@ -17,9 +17,10 @@
 //   the run, on this pixel's side (growing away from the run's boundary) and
 //   on the far pixel's side, with their length up to 3 pixels, counted while
 //   the polarity stays the same;
-// - stripes: both pixels of the boundary also differ, the other way round,
-//   from their other neighbour on the same axis, so the picture alternates
-//   pixel by pixel there.
+// - thin features: a pixel of the boundary also differs, the same way, from
+//   its other neighbour on the same axis, so it is one pixel thin there (a
+//   stem, a wire); where both pixels are, the picture alternates pixel by
+//   pixel: a stripe pattern.
 //
 // Input:  unit 0, the luma image, fetched texel by texel (GL_NEAREST):
 //         RGB colour, A = Rec. 709 luma.
@@ -30,14 +31,16 @@
 //               and upwards: the riser on this pixel's side,
 //           B = the same from the left boundary of the pixel below,
 //               downwards: the riser on the far side,
-//           A = 1 where the boundary lies in a stripe pattern, else 0.
+//           A = 1 both pixels are one pixel thin (a stripe pattern),
+//               2 only this pixel, 3 only the pixel below, 0 neither.
 //         gl_FragData[1] -> sourceV, for the left boundary (runs along columns):
 //           R = 0 no edge, 1 this pixel is the lighter side, 2 the darker,
 //           G = length (0 to 3) of the edge on this pixel's bottom boundary
 //               and rightwards,
 //           B = the same from the bottom boundary of the left neighbour,
 //               leftwards,
-//           A = 1 where the boundary lies in a stripe pattern, else 0.
+//           A = 1 both pixels are one pixel thin (a stripe pattern),
+//               2 only this pixel, 3 only the left neighbour, 0 neither.
 // FRAME_WIDTH, FRAME_HEIGHT: the texel grid. Beyond the border the picture
 // goes on as its border pixels (as GL_CLAMP_TO_EDGE would): no edge crosses
 // the border, and a crossing edge that reaches it counts as going on.
@@ -78,9 +81,11 @@ float polarityLevel(float sign)
 vec4 boundaryLevels(float self, float other, float ahead, float beyond, vec3 crossingNear, vec3 crossingFar)
 {
     float sign = edgeSign(self, other);
-    bool stripe = sign != 0.0 && edgeSign(self, ahead) == sign && edgeSign(other, beyond) == -sign;
+    bool nearThin = sign != 0.0 && edgeSign(self, ahead) == sign;
+    bool farThin = sign != 0.0 && edgeSign(other, beyond) == -sign;
+    float pattern = nearThin && farThin ? 1.0 : (nearThin ? 2.0 : (farThin ? 3.0 : 0.0));
     return vec4(polarityLevel(sign), riserLength(crossingNear.x, crossingNear.y, crossingNear.z),
-                riserLength(crossingFar.x, crossingFar.y, crossingFar.z), stripe ? 1.0 : 0.0) / 255.0;
+                riserLength(crossingFar.x, crossingFar.y, crossingFar.z), pattern) / 255.0;
 }
 
 void main()

@@ -24,6 +24,7 @@ KindLimit kindLimit(DataKind kind)
     case DataKind::image: return {"an image file", int64_t(256) << 20}; // an uncompressed 8192 x 8192 RGBA TGA
     case DataKind::lookupTable: return {"a lookup table", int64_t(1) << 20};
     case DataKind::font: return {"a font file", int64_t(1) << 20};
+    case DataKind::report: return {"a report file", int64_t(16) << 20};
     }
     return {"a data file", 0};
 }

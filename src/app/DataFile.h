@@ -1,5 +1,5 @@
 // The one reader of the data files the programs load: the shaders, the image
-// files, the SMAA lookup tables and the font.
+// files, the SMAA lookup tables, the font, and the earlier reports jaglens-measure reads.
 //
 // Opening never waits: a FIFO or a device in the place of a data file is
 // opened without blocking, then refused like a directory, since only a
@@ -23,7 +23,9 @@
 
 #include <sys/types.h>
 
-enum class DataKind { shader, image, lookupTable, font };
+// report: what jaglens-measure reads back of an earlier run (its
+// measure-run.txt, its CSV).
+enum class DataKind { shader, image, lookupTable, font, report };
 
 // The most bytes a file of the kind may hold.
 int64_t dataFileLimit(DataKind kind);

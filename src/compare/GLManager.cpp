@@ -1,23 +1,10 @@
 #include "compare/GLManager.h"
 
-#include <malloc.h>
-
 #include "app/Activity.h"
 #include "controls/Controls.h"
 #include "text/MessageOverlay.h"
 
 GLManager* glManager = NULL;
-
-// A software GL driver (Mesa's llvmpipe) holds every texture and renderbuffer in malloc'd memory: the buffer
-// set is a dozen blocks of megabytes each (7.7 MB a target at 1600 x 1200), freed and made anew at each
-// rebuild. glibc raises its mmap threshold past the first such block freed, so later ones come from the heap,
-// where the shader compiles of the same rebuild leave small long-lived blocks between them: the heap then
-// grows by megabytes a rebuild, nearly all of it free. A fixed threshold (glibc's default) gives each large
-// block a mapping of its own, returned to the system when the driver frees it.
-static void keepLargeBlocksOutOfTheHeap()
-{
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-}
 
 // Why an image without four components can't be the fence.
 static const char* fenceAlphaProblem(const GLRenderTexture& fence)
@@ -35,7 +22,6 @@ GLManager::GLManager()
 {
     views.focusX = windowWidth / 2;
     views.focusY = windowHeight / 2;
-    keepLargeBlocksOutOfTheHeap();
     // A failed check ends the program; until it does, nothing built so far leaks.
     try {
         build();

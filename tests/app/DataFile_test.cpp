@@ -31,7 +31,8 @@ struct Kind {
 const Kind kinds[] = {{"Shader", DataKind::shader, "a shader file", 1 << 20},
                       {"Image", DataKind::image, "an image file", 256 << 20},
                       {"LookupTable", DataKind::lookupTable, "a lookup table", 1 << 20},
-                      {"Font", DataKind::font, "a font file", 1 << 20}};
+                      {"Font", DataKind::font, "a font file", 1 << 20},
+                      {"Report", DataKind::report, "a report file", 16 << 20}};
 
 // A sparse file: the size is there, the bytes are not, so reading it would cost all of it.
 void sparse(const char* path, int64_t size)

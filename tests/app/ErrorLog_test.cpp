@@ -57,11 +57,12 @@ void nothing(const std::string&) {}
 const std::vector<std::string> noFileSize = {
     "bash", "-c", "set -o pipefail; prlimit --fsize=0 \"$@\" 2>&1 >/dev/null | cat >&2", "bash"};
 // The working directory replaced by a full file system of its own (a private
-// tmpfs, filled up): the program finds none of its files, and no byte fits.
+// tmpfs, filled up): the program finds empty shaders/ and textures/ and an
+// empty font.ttf, so none of its files, and no byte fits.
 const std::vector<std::string> fullDisk = {
     "unshare", "-m", "sh", "-c",
-    "mount -t tmpfs -o size=64k jaglens-full \"$PWD\" && cd \"$PWD\" && { cat /dev/zero > filler; } 2>/dev/null;"
-    " exec \"$@\"",
+    "mount -t tmpfs -o size=64k jaglens-full \"$PWD\" && cd \"$PWD\" && mkdir shaders textures && touch font.ttf &&"
+    " { cat /dev/zero > filler; } 2>/dev/null; exec \"$@\"",
     "sh"};
 
 bool privateMountsWork()

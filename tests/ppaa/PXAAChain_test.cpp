@@ -12,6 +12,16 @@
 #include <string>
 #include <vector>
 
+// The text picture rasterises glyphs of the program's font with its own
+// private copy of stb_truetype.
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb_truetype.h>
+#pragma GCC diagnostic pop
+#undef STB_TRUETYPE_IMPLEMENTATION
+
 #include "ppaa/AAManager.h"
 #include "ppaa/PostProcessPass.h"
 #include "support/GLTestContext.h"
@@ -260,6 +270,16 @@ TEST(PXAA, ThePredicateHoldsEachEdgeBoundarysWeightsAtTheBoundarysOwner)
                      ASSERT_EQ(predicate.at(x, y)[belowTowards], shortLevel(0.1)) << "at " << x << ", " << y;
                  }
          }},
+        {"stem one pixel wide, ten tall: its sides take a tenth of it, it 0.04 of them",
+         // Light column 20 over rows 10 to 19, on dark; row 15 is the middle,
+         // where the ramps from the stem's ends have faded below that.
+         paint([](int x, int y) { return uint8_t(x == 20 && y >= 10 && y < 20 ? 220 : 30); }),
+         [](const Image& predicate) {
+             EXPECT_EQ(predicate.at(20, 15)[towardsLeft], longLevel(0.04));
+             EXPECT_EQ(predicate.at(20, 15)[leftTowards], longLevel(0.1));
+             EXPECT_EQ(predicate.at(21, 15)[towardsLeft], longLevel(0.1));
+             EXPECT_EQ(predicate.at(21, 15)[leftTowards], longLevel(0.04));
+         }},
         {"45-degree staircase from border to border: every step at the half-pixel offset",
          // Dark where y <= x: the light pixel (x, x + 1) owns the step's row
          // boundary, the dark pixel (x + 1, x + 1) its column boundary.
@@ -330,12 +350,41 @@ TEST(PXAA, TheApplyPassBlendsEachPixelWithTheNeighboursItsBoundariesName)
          0, 0, weightOf(longLevel(0.1)), 0},
         {"towards the right, from the texel to the right",
          [](Image& p) { p.at(2, 1)[leftTowards] = uint8_t(shortLevel(0.2)); }, 0, 0, 0, weightOf(shortLevel(0.2))},
-        {"all four at 1/2: held to 1/2 in all",
+        {"an isolated dot, all four at 1/2: held to 1/2 in all",
          [](Image& p) {
              p.at(1, 1)[towardsBelow] = p.at(1, 1)[towardsLeft] = uint8_t(longLevel(0.5));
              p.at(1, 2)[belowTowards] = p.at(2, 1)[leftTowards] = uint8_t(longLevel(0.5));
          },
          0.125, 0.125, 0.125, 0.125},
+        {"one pixel thin, bottom and top at 0.3: held to 0.35 together",
+         [](Image& p) {
+             p.at(1, 1)[towardsBelow] = uint8_t(longLevel(0.3));
+             p.at(1, 2)[belowTowards] = uint8_t(longLevel(0.3));
+         },
+         0.175, 0.175, 0, 0},
+        {"one pixel thin, two short patterns (a dash) at 0.3: held to 1/2 together",
+         [](Image& p) {
+             p.at(1, 1)[towardsBelow] = uint8_t(shortLevel(0.3));
+             p.at(1, 2)[belowTowards] = uint8_t(shortLevel(0.3));
+         },
+         0.25, 0.25, 0, 0},
+        {"one pixel thin, left 0.45 and right 0.15: held to the larger, 0.45",
+         [](Image& p) {
+             p.at(1, 1)[towardsLeft] = uint8_t(longLevel(0.45));
+             p.at(2, 1)[leftTowards] = uint8_t(longLevel(0.15));
+         },
+         0, 0, 0.45 * 0.75, 0.45 * 0.25},
+        {"a corner, bottom and left at 0.3: held to 0.4 in all",
+         [](Image& p) {
+             p.at(1, 1)[towardsBelow] = p.at(1, 1)[towardsLeft] = uint8_t(longLevel(0.3));
+         },
+         0.2, 0, 0.2, 0},
+        {"a corner, bottom 0.45 and left 0.05: the largest weight kept",
+         [](Image& p) {
+             p.at(1, 1)[towardsBelow] = uint8_t(longLevel(0.45));
+             p.at(1, 1)[towardsLeft] = uint8_t(shortLevel(0.05));
+         },
+         0.45 * 0.9, 0, 0.45 * 0.1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -441,33 +490,50 @@ TEST(PXAA, KeepsAThickGlyphAndItsCornersExactlySharp)
             ASSERT_TRUE(sameColours(output, glyph, x, y)) << "at " << x << ", " << y;
 }
 
-TEST(PXAA, KeepsAxisAlignedTextStrokesExactlySharp)
+TEST(PXAA, SoftensAxisAlignedTextStrokesMostTowardsTheirEnds)
 {
     // Letters of text size: strokes one and two pixels wide, eight or more
-    // long, that end in other strokes or in a real corner. A long stroke's
-    // sides are a bar's, not a dash's, so nothing of them may be blended.
+    // long, that end in other strokes or in a real corner. A stroke's sides
+    // get half the ramps of a line's, and a one-pixel stem lends its sides a
+    // tenth of its ink all along, as a stem a little wider than a pixel at a
+    // fractional position would: the blend falls from the stroke's ends to
+    // that tenth at its middle, and the stroke keeps most of its ink. (A
+    // thick glyph's sides and corners stay sharp: see the test above.)
     struct Case {
         const char* name;
         std::function<bool(int x, int y)> ink;
+        int middleRow;  // a row through the middle of the vertical strokes (-1: none, the H's
+                        // crossbar splits its inner sides into short runs)
     };
     const Case cases[] = {
-        {"I, one pixel wide", [](int x, int y) { return x == 30 && y >= 20 && y < 32; }},
-        {"I, two pixels wide", [](int x, int y) { return (x == 30 || x == 31) && y >= 20 && y < 32; }},
+        {"I, one pixel wide", [](int x, int y) { return x == 30 && y >= 20 && y < 32; }, 26},
+        {"I, two pixels wide", [](int x, int y) { return (x == 30 || x == 31) && y >= 20 && y < 32; }, 26},
         {"H, one pixel wide",
-         [](int x, int y) { return ((x == 20 || x == 28) && y >= 20 && y < 32) || (y == 26 && x > 20 && x < 28); }},
+         [](int x, int y) { return ((x == 20 || x == 28) && y >= 20 && y < 32) || (y == 26 && x > 20 && x < 28); },
+         -1},
         {"O as a box, one pixel wide",
          [](int x, int y) {
              const bool inside = x >= 20 && x <= 28 && y >= 20 && y <= 31;
              return inside && (x == 20 || x == 28 || y == 20 || y == 31);
-         }},
+         },
+         25},
     };
+    const int ink = 250, paper = 60;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Image text = paint([&](int x, int y) { return uint8_t(c.ink(x, y) ? 250 : 60); });
+        const Image text = paint([&](int x, int y) { return uint8_t(c.ink(x, y) ? ink : paper); });
         const Image output = postProcess(PPAA_PXAA, text);
+        int changed = 0;
         for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x)
-                ASSERT_TRUE(sameColours(output, text, x, y)) << "at " << x << ", " << y;
+            for (int x = 0; x < size; ++x) {
+                const int moved = std::abs(grey(output, x, y) - grey(text, x, y));
+                changed += moved > 0;
+                ASSERT_LE(moved, (ink - paper) * 2 / 5) << "at " << x << ", " << y;
+            }
+        EXPECT_GT(changed, 0);
+        for (int x = 0; x < size && c.middleRow >= 0; ++x)
+            ASSERT_LE(std::abs(grey(output, x, c.middleRow) - grey(text, x, c.middleRow)), (ink - paper) / 8)
+                << "at " << x << ", " << c.middleRow;
     }
 }
 
@@ -485,9 +551,99 @@ TEST(PXAA, HasTheLowestMeanEdgeErrorOnTheSyntheticScenesAndCutsEveryOne)
         std::printf("%-12s edge error: None %.2f, FXAA %.2f, SMAA %.2f, PXAA %.2f\n", scene.name.c_str(),
                     error[PPAA_NONE], error[PPAA_FXAA], error[PPAA_SMAA], error[PPAA_PXAA]);
         EXPECT_LT(error[PPAA_PXAA], error[PPAA_NONE]);
+        // Lines a pixel wide or thinner, and their dashes, are rebuilt
+        // better than SMAA does them; the wire mesh is not (docs/pxaa.md).
+        if (scene.kind == testing_support::thinFeatures && scene.name != "wire mesh") {
+            EXPECT_LT(error[PPAA_PXAA], error[PPAA_SMAA]);
+        }
     }
     EXPECT_LT(mean[PPAA_PXAA], mean[PPAA_FXAA]);
     EXPECT_LT(mean[PPAA_PXAA], mean[PPAA_SMAA]);
+}
+
+namespace {
+
+// User-interface text in the program's font (Roboto Condensed) at 9 to 14
+// pixels, dark on light and light on dark, drawn at 8 x 8 samples per pixel:
+// a glyph is where its rasterised coverage at 8x is at least one half. The
+// input takes one sample per pixel, the reference the mean of all 64.
+testing_support::SyntheticScene smallText()
+{
+    const int width = 160, height = 128, scale = 8;
+    const std::string font = testing_support::readWholeFile("font.ttf");
+    stbtt_fontinfo info;
+    EXPECT_TRUE(stbtt_InitFont(&info, reinterpret_cast<const unsigned char*>(font.data()), 0));
+    std::vector<uint8_t> covered(size_t(width * scale) * size_t(height * scale), 0);
+    const char* lines[] = {"Settings: quality 4x", "Apply  Cancel  Help", "jumps over the lazy",
+                           "Window / View / Edit", "Anti-aliasing mode", "0123456789 kgwy"};
+    const int sizes[] = {9, 10, 11, 12, 13, 14};
+    double baseline = 12.4;
+    for (int line = 0; line < 6; ++line) {
+        const float fontScale = stbtt_ScaleForPixelHeight(&info, float(sizes[line] * scale));
+        double pen = (1.3 + 0.37 * line) * scale;
+        for (const char* c = lines[line]; *c; ++c) {
+            int advance = 0, bearing = 0, w = 0, h = 0, xoff = 0, yoff = 0;
+            stbtt_GetCodepointHMetrics(&info, *c, &advance, &bearing);
+            const float shift = float(pen - std::floor(pen));
+            unsigned char* glyph =
+                stbtt_GetCodepointBitmapSubpixel(&info, fontScale, fontScale, shift, 0, *c, &w, &h, &xoff, &yoff);
+            for (int gy = 0; gy < h; ++gy)
+                for (int gx = 0; gx < w; ++gx) {
+                    const int x = int(std::floor(pen)) + xoff + gx, y = int(baseline * scale) + yoff + gy;
+                    if (glyph[gy * w + gx] >= 128 && x >= 0 && y >= 0 && x < width * scale && y < height * scale)
+                        covered[size_t(y) * size_t(width * scale) + size_t(x)] = 1;
+                }
+            stbtt_FreeBitmap(glyph, nullptr);
+            pen += advance * fontScale;
+        }
+        baseline += sizes[line] * 1.45 + 0.3;
+    }
+    testing_support::SyntheticScene scene;
+    scene.name = "small text";
+    scene.kind = testing_support::thinFeatures;
+    const auto colour = [&](int x, bool ink) {
+        const bool lightOnDark = x >= width / 2;
+        return (ink != lightOnDark) ? 30.0 : 235.0;
+    };
+    scene.input = paint(
+        [&](int x, int y) {
+            const size_t sample = size_t(y * scale + scale / 2) * size_t(width * scale) + size_t(x * scale + scale / 2);
+            return uint8_t(colour(x, covered[sample]));
+        },
+        width, height);
+    scene.reference = paint(
+        [&](int x, int y) {
+            double sum = 0;
+            for (int sy = 0; sy < scale; ++sy)
+                for (int sx = 0; sx < scale; ++sx)
+                    sum += colour(x, covered[size_t(y * scale + sy) * size_t(width * scale) + size_t(x * scale + sx)]);
+            return uint8_t(std::lround(sum / (scale * scale)));
+        },
+        width, height);
+    return scene;
+}
+
+}  // namespace
+
+TEST(PXAA, HasLessEdgeErrorThanSMAAOnSmallTextAndKeepsItsFlatPixels)
+{
+    const testing_support::SyntheticScene text = smallText();
+    double error[PPAA_TPXAA];
+    for (PPAAMode mode = PPAA_NONE; mode < PPAA_TPXAA; ++mode)
+        error[mode] = testing_support::measureError(postProcess(mode, text.input), text.reference).edge;
+    std::printf("small text edge error: None %.2f, FXAA %.2f, SMAA %.2f, PXAA %.2f\n", error[PPAA_NONE],
+                error[PPAA_FXAA], error[PPAA_SMAA], error[PPAA_PXAA]);
+    EXPECT_LT(error[PPAA_PXAA], error[PPAA_SMAA]);
+    EXPECT_LT(error[PPAA_PXAA], error[PPAA_FXAA]);
+    EXPECT_LT(error[PPAA_PXAA], 0.9 * error[PPAA_NONE]);
+
+    const Image output = postProcess(PPAA_PXAA, text.input);
+    for (int y = 0; y < text.input.height; ++y)
+        for (int x = 0; x < text.input.width; ++x) {
+            if (awayFromEdges(text.input, x, y)) {
+                ASSERT_TRUE(sameColours(output, text.input, x, y)) << "at " << x << ", " << y;
+            }
+        }
 }
 
 // --- TPXAA ------------------------------------------------------------------

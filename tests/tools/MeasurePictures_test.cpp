@@ -182,8 +182,17 @@ TEST(MeasurePictures, writesTheReportDirectoryWithOneCsvRowPerModeAndPictureAndT
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.err, HasSubstr("[4/4] bare (32x24, no reference)"));
     EXPECT_THAT(run.err, HasSubstr("wrote " + fs::absolute("report/index.html").string()));
-    EXPECT_THAT(filesIn("report"), UnorderedElementsAreArray({"measure.md", "measure.csv", "chart.png", "chart.gp",
-                                                              "contact-sheet.png", "intermediates", "index.html"}));
+    EXPECT_THAT(filesIn("report"),
+                UnorderedElementsAreArray({"measure.md", "measure.csv", "measure-run.txt", "contact-sheet.png",
+                                           "intermediates", "crops", "index.html"}));
+    // The page's crops: the reference's or the input's, each mode's and its
+    // difference from that, no motion for a still picture.
+    EXPECT_THAT(filesIn("report/crops"),
+                UnorderedElementsAreArray({"picture-1", "picture-2", "picture-3", "picture-4"}));
+    std::vector<std::string> crops = {"comparison.png"};
+    for (const std::string& mode : modes)
+        crops.insert(crops.end(), {mode + ".png", mode + "-difference.png"});
+    EXPECT_THAT(filesIn("report/crops/picture-4"), UnorderedElementsAreArray(crops));
     std::vector<std::string> intermediates;
     for (const char* picture : {"edge", "thin", "flat", "bare"})
         for (const char* image : {"fxaa-luma", "smaa-edges", "smaa-weights", "pxaa-sources-bottom", "pxaa-sources-left",
@@ -195,7 +204,7 @@ TEST(MeasurePictures, writesTheReportDirectoryWithOneCsvRowPerModeAndPictureAndT
     const std::string text = testing_support::readWholeFile("report/measure.csv");
     EXPECT_EQ(text.substr(0, text.find('\n')),
               "configuration,scene,width,height,post_ms,mae,psnr_db,edge_mae,edge_psnr_db,flat_pixels_moved,"
-              "changed_pixels,mean_change,pixels,edge_pixels");
+              "changed_pixels,mean_change,pixels,edge_pixels,post_ms_q1,post_ms_q3,load_average");
     std::set<std::string> expected;
     for (const std::string& mode : modes)
         for (const char* scene : {"edge", "thin", "flat", "bare", "all"})
@@ -206,19 +215,21 @@ TEST(MeasurePictures, writesTheReportDirectoryWithOneCsvRowPerModeAndPictureAndT
     EXPECT_EQ(rows, expected);
 
     EXPECT_EQ(testing_support::readWholeFile("report/measure.md"), run.out);
-    EXPECT_THAT(run.out, ContainsRegex("\\| none \\| edge \\| [0-9.]+ \\| 0\\.10 \\| [0-9.]+ \\| 2\\.00 \\| 42\\.11 "
-                                       "\\| 0 \\| 0 \\| 0\\.00 \\|"));
-    EXPECT_THAT(run.out, ContainsRegex("\\| tpxaa \\| bare \\| [0-9.]+ \\| - \\| - \\| - \\| - \\| - \\| [0-9]+ "
-                                       "\\| [0-9.]+ \\|"));
+    // Post ms and its interquartile range, then the figures.
+    EXPECT_THAT(run.out, ContainsRegex("\\| none \\| edge \\| [0-9.]+ \\| [0-9.]+\xE2\x80\x93[0-9.]+ \\| 0\\.10 \\| "
+                                       "[0-9.]+ \\| 2\\.00 \\| 42\\.11 \\| 0 \\| 0 \\| 0\\.00 \\|"));
+    EXPECT_THAT(run.out, ContainsRegex("\\| tpxaa \\| bare \\| [0-9.]+ \\| [0-9.]+\xE2\x80\x93[0-9.]+ \\| - \\| - \\| "
+                                       "- \\| - \\| - \\| [0-9]+ \\| [0-9.]+ \\|"));
     EXPECT_THAT(run.out, HasSubstr("| edge | edge.tga | 40x30 | edge_ref.png | 5.0 % |"));
     EXPECT_THAT(run.out, HasSubstr("| bare | bare.png | 32x24 | none | - |"));
 
-    // The sheet: a title and two label lines, then five rows of crops as high
-    // as the highest (30 pixels of edge, at 2x), each above its figure.
+    // The sheet: a title and the pictures' names, then the row of the
+    // references' crops and five rows of the modes', each as high as the
+    // highest crop (30 pixels of edge, at 2x) above its label or figure.
     testing_support::Image sheet;
     std::string reason;
     ASSERT_TRUE(sheet.load("report/contact-sheet.png", reason)) << reason;
-    EXPECT_EQ(sheet.height, 8 + 3 * 28 + 6 + 5 * (2 * 30 + 28 + 6) + 8);
+    EXPECT_EQ(sheet.height, 8 + 2 * 28 + 6 + 6 * (2 * 30 + 28 + 6) - 6 + 8);
 }
 
 // Names come from file names: the outputs must hold any of them.

@@ -1,8 +1,13 @@
 // The report page of jaglens-measure in a real browser: Debian's chromium,
-// headless, renders it from the disk with every picture, and the page says
-// which picture is missing when one is.
+// headless, renders it from the disk at 1280 pixels. Checked by the DOM (the
+// verdict, the chart's names, the baseline's changes) and by the pixels and
+// the layout the browser drew (the front line, the height, what shows
+// without scrolling).
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -13,6 +18,7 @@
 #include "tools/MeasureRun.h"
 
 using testing::HasSubstr;
+using testing::Not;
 
 namespace fs = std::filesystem;
 
@@ -31,10 +37,12 @@ std::string chromium()
     return "";
 }
 
+const int pageWidth = 1280, windowHeight = 800;
+
 // Runs chromium headless on the page with the given mode (--dump-dom, --screenshot=...);
 // returns its standard output. A new empty profile each time, no background
 // traffic, and no sandbox only where chromium can't have one: as root.
-std::string browse(const std::string& page, const std::string& mode)
+std::string browse(const std::string& page, const std::string& mode, int height = windowHeight)
 {
     const std::string browser = chromium();
     EXPECT_FALSE(browser.empty()) << "chromium is not installed (scripts/install-deps.sh installs it)";
@@ -42,18 +50,44 @@ std::string browse(const std::string& page, const std::string& mode)
     const std::string profile = testing_support::workingDirectory() + "/chromium-profile-" + std::to_string(++runs);
     const std::string command = "timeout 120 '" + browser + "' --headless --disable-gpu --disable-quic --no-first-run "
                                 "--disable-background-networking --disable-component-update --disable-sync "
-                                "--user-data-dir='" + profile + "'" + (geteuid() == 0 ? " --no-sandbox" : "") +
-                                " --window-size=1300,4000 " + mode + " 'file://" + page + "' 2> chromium-errors.txt";
+                                "--hide-scrollbars --user-data-dir='" + profile + "'" +
+                                (geteuid() == 0 ? " --no-sandbox" : "") + " --window-size=" +
+                                std::to_string(pageWidth) + "," + std::to_string(height) + " " + mode + " 'file://" +
+                                page + "' 2> chromium-errors.txt";
     return testing_support::commandOutput(command);
 }
 
-// The text the page's picture check left in its paragraph.
-std::string pictureCheck(const std::string& dom)
+// What the browser laid out, read by a script the test adds to a copy of
+// the page (the page itself has none): the page's size and where the
+// verdict and the chart end.
+struct Layout {
+    int height = 0, width = 0, verdictBottom = 0, chartBottom = 0, brokenPictures = -1;
+};
+
+Layout layoutOf(const std::string& page)
 {
-    const size_t start = dom.find('>', dom.find("<p id=\"picture-check\""));
-    const size_t end = dom.find("</p>", start);
-    return start == std::string::npos || end == std::string::npos ? "(no picture check on the page)"
-                                                                  : dom.substr(start + 1, end - start - 1);
+    const std::string measured = (fs::path(page).parent_path() / "measured-by-the-test.html").string();
+    std::string html = testing_support::readWholeFile(page);
+    html.replace(html.rfind("</body>"), 7,
+                 "<script>window.addEventListener('load', function () {"
+                 "  var e = document.documentElement, b = document.body;"
+                 "  function bottom(id) {"
+                 "    return Math.round(document.getElementById(id).getBoundingClientRect().bottom); }"
+                 "  var broken = 0; document.querySelectorAll('img:not([loading=lazy])').forEach(function (i) {"
+                 "    if (!i.complete || i.naturalWidth === 0) broken++; });"
+                 "  b.setAttribute('data-layout', [e.scrollHeight, e.scrollWidth, bottom('verdict'),"
+                 "    bottom('chart'), broken].join(' '));"
+                 "});</script></body>");
+    testing_support::writeWholeFile(measured, html);
+    const std::string dom = browse(measured, "--dump-dom");
+    fs::remove(measured);
+    Layout layout;
+    const size_t at = dom.find("data-layout=\"");
+    EXPECT_NE(at, std::string::npos) << "the browser laid nothing out: " << dom.substr(0, 300);
+    if (at != std::string::npos)
+        std::istringstream(dom.substr(at + 13)) >> layout.height >> layout.width >> layout.verdictBottom >>
+            layout.chartBottom >> layout.brokenPictures;
+    return layout;
 }
 
 int pixelsOfColour(const testing_support::Image& image, uint8_t r, uint8_t g, uint8_t b)
@@ -64,39 +98,134 @@ int pixelsOfColour(const testing_support::Image& image, uint8_t r, uint8_t g, ui
     return count;
 }
 
-TEST(MeasureReport, pageRendersInChromiumWithEveryPictureAndNamesOneThatIsMissing)
+// The text of the first element with this id.
+std::string elementText(const std::string& dom, const std::string& id)
 {
-    const measure_test::ToolRun run = measure_test::runQuickMeasurement("none,smaa,tpxaa", "--out report");
+    const size_t start = dom.find('>', dom.find("id=\"" + id + "\""));
+    const size_t end = dom.find("</", start);
+    return start == std::string::npos || end == std::string::npos ? "(no " + id + " on the page)"
+                                                                   : dom.substr(start + 1, end - start - 1);
+}
+
+// The CSV rewritten: `edit` changes the fields of each row, by column name.
+void editCsv(const std::string& path, const std::function<void(std::map<std::string, std::string>&)>& edit)
+{
+    std::istringstream lines(testing_support::readWholeFile(path));
+    std::string line, out;
+    std::getline(lines, line);
+    const std::vector<std::string> header = measure_test::splitFields(line, ',');
+    out = line + "\n";
+    while (std::getline(lines, line)) {
+        const std::vector<std::string> fields = measure_test::splitFields(line, ',');
+        std::map<std::string, std::string> row;
+        for (size_t i = 0; i < header.size(); ++i)
+            row[header[i]] = fields[i];
+        edit(row);
+        for (size_t i = 0; i < header.size(); ++i) {
+            const std::string& field = row[header[i]];
+            out += (i ? "," : "") + (field.find(',') != std::string::npos ? "\"" + field + "\"" : field);
+        }
+        out += "\n";
+    }
+    testing_support::writeWholeFile(path, out);
+}
+
+TEST(MeasureReport, verdictChartAndContactSheetRenderInChromiumAndTheTopAnswersWithoutScrolling)
+{
+    const measure_test::ToolRun run =
+        measure_test::runQuickMeasurement("p1,none,smaa,tpxaa,p8", "--scenes geometry3d,subpixel --out report");
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string page = fs::absolute("report/index.html").string();
+    const std::string html = testing_support::readWholeFile(page);
+    EXPECT_THAT(html, Not(HasSubstr("<script"))) << "the page needs no script";
 
     const std::string dom = browse(page, "--dump-dom");
-    // The chart, the contact sheet and six intermediate images (SMAA two, TPXAA four).
-    EXPECT_THAT(dom, HasSubstr("data-pictures=\"loaded\"")) << dom;
-    EXPECT_EQ(pictureCheck(dom), "All 8 pictures loaded.");
-    for (const char* text : {"<td>none</td>", "<td>tpxaa</td>", "<td>geometry3d</td>", "src=\"chart.png\"",
-                             "src=\"contact-sheet.png\"", "src=\"intermediates/tpxaa-history.png\"",
-                             "jaglens-measure " JAGLENS_VERSION})
-        EXPECT_THAT(dom, HasSubstr(text));
+    // The verdict names a configuration on the front, as the table marks it.
+    const std::string headline = elementText(dom, "verdict-headline");
+    bool namesOneOnTheFront = false;
+    for (const char* name : {"p1-none, none", "smaa", "tpxaa", "p8-best"})
+        if (headline.find(std::string(": ") + name + " (") != std::string::npos)
+            namesOneOnTheFront = namesOneOnTheFront ||
+                                 dom.find(std::string("<tr class=\"front\"><td>") + name + "</td>") !=
+                                     std::string::npos;
+    EXPECT_TRUE(namesOneOnTheFront) << headline;
+    EXPECT_THAT(dom, HasSubstr("interquartile ranges (IQR, the middle half of the timed frames) do not overlap"));
+    // Every point of the main chart is named, the configurations of one setting together.
+    const std::string chart = dom.substr(dom.find("<section id=\"chart\">"));
+    for (const char* name : {"p1-none, none", "smaa", "tpxaa", "p8-best"})
+        EXPECT_THAT(chart.substr(0, chart.find("</svg>")), HasSubstr(std::string("lengthAdjust=\"spacingAndGlyphs\" "
+                                                                                 "stroke=\"#fff\" stroke-width=\"3\" "
+                                                                                 "paint-order=\"stroke\">") +
+                                                                     name + "</text>"))
+            << name;
+    // The contact sheet: the reference once per cell, and every configuration's crop, difference and motion.
+    EXPECT_EQ(dom.find("src=\"crops/subpixel/comparison.png\""), dom.rfind("src=\"crops/subpixel/comparison.png\""));
+    for (const char* file : {"crops/subpixel/comparison.png", "crops/geometry3d/tpxaa.png",
+                             "crops/geometry3d/p8-best-difference.png", "crops/subpixel/smaa-motion.png"})
+        EXPECT_THAT(dom, HasSubstr(file));
+    EXPECT_THAT(dom, HasSubstr("@keyframes motion-3-160"));
+    EXPECT_THAT(dom, HasSubstr("<figcaption><b>p1-none, none</b> edge MAE "));
+    EXPECT_THAT(dom, HasSubstr("<details id=\"intermediates\">"));
 
-    // What the browser drew: the chart's SMAA points and the contact sheet's background, in their exact colours.
-    browse(page, "--screenshot=" + fs::absolute("page.png").string());
+    // At 1280 pixels: no sideways scrolling, the verdict and the chart in the
+    // first window, and the whole page short (the default run's 13
+    // configurations and six cells fill about 3,700 pixels).
+    const Layout layout = layoutOf(page);
+    EXPECT_LE(layout.width, pageWidth);
+    EXPECT_LE(layout.verdictBottom, windowHeight);
+    EXPECT_LE(layout.chartBottom, windowHeight);
+    EXPECT_LE(layout.height, 2600);
+    EXPECT_EQ(layout.brokenPictures, 0);
+
+    // What the browser drew: the front line, the verdict's box, the crops' frames.
+    browse(page, "--screenshot=" + fs::absolute("page.png").string(), 2000);
     testing_support::Image screenshot;
     std::string reason;
     ASSERT_TRUE(screenshot.load("page.png", reason)) << reason << "; chromium said: "
                                                      << testing_support::readWholeFile("chromium-errors.txt");
-    EXPECT_EQ(screenshot.width, 1300);
-    EXPECT_EQ(screenshot.height, 4000);
-    EXPECT_GT(pixelsOfColour(screenshot, 214, 39, 40), 50) << "the chart's points did not render";
-    EXPECT_GT(pixelsOfColour(screenshot, 40, 40, 40), 50000) << "the contact sheet did not render";
-
-    fs::remove("report/intermediates/smaa-weights.png");
-    const std::string broken = browse(page, "--dump-dom");
-    EXPECT_THAT(broken, HasSubstr("data-pictures=\"missing\""));
-    EXPECT_EQ(pictureCheck(broken), "Missing pictures: intermediates/smaa-weights.png");
+    EXPECT_EQ(screenshot.width, pageWidth);
+    EXPECT_GT(pixelsOfColour(screenshot, 44, 160, 44), 200) << "the front line did not render";
+    EXPECT_GT(pixelsOfColour(screenshot, 214, 39, 40), 30) << "the SMAA point did not render";
+    EXPECT_GT(pixelsOfColour(screenshot, 238, 246, 238), 20000) << "the verdict's box did not render";
+    EXPECT_GT(pixelsOfColour(screenshot, 40, 40, 40), 5000) << "the contact sheet did not render";
 }
 
-// A picture run's page: the same page, its columns the pictures.
+TEST(MeasureReport, baselineColumnsShowAKnownChangeAndItsVerdict)
+{
+    const std::string options = "--scenes geometry3d,subpixel ";
+    ASSERT_EQ(measure_test::runQuickMeasurement("none,smaa", options + "--out before").status, 0);
+    // The baseline as it would be had smaa's edge error been one level higher,
+    // with spreads so wide that no cost can differ from it.
+    fs::copy("before", "edited", fs::copy_options::recursive);
+    editCsv("edited/measure.csv", [](std::map<std::string, std::string>& row) {
+        if (row["configuration"] == "smaa")
+            row["edge_mae"] = std::to_string(std::strtod(row["edge_mae"].c_str(), nullptr) + 1.0);
+        for (const char* cost : {"frame_ms", "post_ms"}) {
+            row[std::string(cost) + "_q1"] = "0";
+            row[std::string(cost) + "_q3"] = "100000";
+        }
+    });
+    const measure_test::ToolRun run =
+        measure_test::runQuickMeasurement("none,smaa,pxaa", options + "--baseline edited --out report");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("better: smaa; no change beyond the noise: none."));
+    EXPECT_THAT(run.out, HasSubstr("Not in the baseline: pxaa."));
+    EXPECT_THAT(run.out,
+                testing::ContainsRegex("\n\\| smaa \\| [0-9.]+ \\| -1\\.00 \\| .* \\| better \\(edge error\\) \\|"));
+
+    const std::string dom = browse(fs::absolute("report/index.html").string(), "--dump-dom");
+    EXPECT_THAT(elementText(dom, "baseline-verdict"), HasSubstr("better: smaa; no change beyond the noise: none."));
+    const std::string table = dom.substr(dom.find("<caption>Change since the baseline, all cells pooled</caption>"));
+    const size_t row = table.find("<tr><td>smaa</td>");
+    ASSERT_NE(row, std::string::npos) << table;
+    const std::string smaa = table.substr(row, table.find("</tr>", row) - row);
+    EXPECT_THAT(smaa, HasSubstr("<td class=\"number\">-1.00</td>"));
+    EXPECT_THAT(smaa, HasSubstr("<td>better (edge error)</td>"));
+    EXPECT_THAT(table.substr(0, table.find("</table>")), HasSubstr("<td>no change beyond the noise</td>"));
+    EXPECT_THAT(dom, HasSubstr("<caption>Change of edge MAE per cell since the baseline</caption>"));
+}
+
+// A picture run's page: the same layout, its cells the pictures, no motion for a still picture.
 TEST(MeasureReport, pictureRunPageRendersInChromiumWithEveryPicture)
 {
     testing_support::Image picture(48, 32);
@@ -114,13 +243,19 @@ TEST(MeasureReport, pictureRunPageRendersInChromiumWithEveryPicture)
         "' --timing-frames 2 --out report --image stairs.png --reference stairs_ref.png --image stairs_ref.png");
     ASSERT_EQ(run.status, 0) << run.err;
 
-    const std::string dom = browse(fs::absolute("report/index.html").string(), "--dump-dom");
-    // The chart, the contact sheet and the ten intermediate images of each picture.
-    EXPECT_EQ(pictureCheck(dom), "All 22 pictures loaded.");
+    const std::string page = fs::absolute("report/index.html").string();
+    const std::string dom = browse(page, "--dump-dom");
     for (const char* text : {"<td>stairs</td>", "<td>stairs_ref</td>", "<td>tpxaa</td>", "<td>stairs.png</td>",
                              "src=\"intermediates/stairs_ref-smaa-weights.png\"", "Edge MAE per picture",
-                             "Changed pixels per picture"})
+                             "Changed pixels per picture", "src=\"crops/picture-1/comparison.png\"",
+                             "src=\"crops/picture-2/fxaa-difference.png\"", "<label for=\"pick-1\">stairs_ref</label>"})
         EXPECT_THAT(dom, HasSubstr(text));
+    EXPECT_THAT(elementText(dom, "verdict-headline"), HasSubstr("Best for its cost"));
+    EXPECT_THAT(dom, Not(HasSubstr("class=\"motion")));
+    const Layout layout = layoutOf(page);
+    EXPECT_LE(layout.width, pageWidth);
+    EXPECT_LE(layout.chartBottom, windowHeight);
+    EXPECT_EQ(layout.brokenPictures, 0);
 }
 
 }  // namespace

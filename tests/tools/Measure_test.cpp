@@ -1,6 +1,7 @@
 // jaglens-measure run as the program it is: a small run's report directory
 // and what its figures must say, the command line, and every way its outputs
 // can fail.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -62,11 +63,13 @@ Figures parseTable(const std::string& markdown)
             cell = trim(cell);
         std::vector<std::string> columns;
         std::string key;
-        if (cells.size() == 10 && cells[0] != "configuration") {
+        // The pooled table: configuration, settings, front, frame ms and IQR,
+        // post ms and IQR, draw ms, load, then the errors.
+        if (cells.size() == 14 && cells[0] != "configuration") {
             key = cells[0] + "/all";
             columns = costColumns;
             columns.insert(columns.end(), errorColumns.begin(), errorColumns.end());
-            cells.erase(cells.begin(), cells.begin() + 2);
+            cells = {cells[7], cells[5], cells[3], cells[9], cells[10], cells[11], cells[12], cells[13]};
         } else if (cells.size() == 7 && cells[0] != "configuration") {
             key = cells[0] + "/" + cells[1];
             columns = errorColumns;
@@ -98,8 +101,9 @@ TEST(Measure, SmallRunWritesItsTableCsvChartContactSheetIntermediatesAndPageInto
     EXPECT_THAT(run.out, Not(HasSubstr("Warning")));
     EXPECT_THAT(run.out, HasSubstr(std::string("jaglens-measure ") + JAGLENS_VERSION + " on "));
 
-    EXPECT_THAT(filesIn("report"), UnorderedElementsAreArray({"measure.md", "measure.csv", "chart.png", "chart.gp",
-                                                              "contact-sheet.png", "intermediates", "index.html"}));
+    EXPECT_THAT(filesIn("report"),
+                UnorderedElementsAreArray({"measure.md", "measure.csv", "measure-run.txt", "contact-sheet.png",
+                                           "intermediates", "crops", "index.html"}));
     // One name per image: configuration and image, nothing repeated.
     EXPECT_THAT(filesIn("report/intermediates"),
                 UnorderedElementsAreArray({"smaa-edges.png", "smaa-weights.png", "tpxaa-sources-bottom.png",
@@ -122,16 +126,27 @@ TEST(Measure, SmallRunWritesItsTableCsvChartContactSheetIntermediatesAndPageInto
         }
     }
 
-    // Five rows of six scenes, each an 80-pixel crop at 2x beside the reference's.
+    // Six scenes, the reference's 80-pixel crops at 2x over five rows of configurations.
     const testing_support::Image sheet = loadImage("report/contact-sheet.png");
-    EXPECT_GE(sheet.width, 6 * 2 * 160);
-    EXPECT_GE(sheet.height, 5 * 160);
-    const testing_support::Image chart = loadImage("report/chart.png");
-    EXPECT_GE(chart.width, 800);
-    // The chart script carries every configuration's figures.
-    const std::string script = testing_support::readWholeFile("report/chart.gp");
-    for (const char* name : {"p1-none", "p8-best", "smaa", "tpxaa", "reference"})
-        EXPECT_THAT(script, HasSubstr(std::string("\n") + name + " ")) << name;
+    EXPECT_GE(sheet.width, 6 * 160);
+    EXPECT_LT(sheet.width, 1280);
+    EXPECT_GE(sheet.height, 6 * 160);
+    // The page's crops: the reference's of each scene and its motion, and
+    // each configuration's crop, difference and motion, at the crop's size.
+    for (const std::string& scene : scenes)
+        for (const char* name : {"comparison", "comparison-motion", "p1-none", "p8-best-difference", "tpxaa-motion",
+                                 "reference"}) {
+            const testing_support::Image crop = loadImage("report/crops/" + scene + "/" + name + ".png");
+            EXPECT_EQ(crop.width, 160) << scene << " " << name;
+            EXPECT_EQ(crop.height, std::string(name).find("motion") != std::string::npos ? 3 * 160 : 160)
+                << scene << " " << name;
+        }
+    // The run's file list names every file it wrote.
+    const std::string manifest = testing_support::readWholeFile("report/measure-run.txt");
+    EXPECT_THAT(manifest, testing::StartsWith("jaglens-measure report\n"));
+    for (const char* file : {"index.html", "measure.csv", "crops/shader/p8-best-motion.png",
+                             "intermediates/tpxaa-history.png", "measure-run.txt"})
+        EXPECT_THAT(manifest, HasSubstr(std::string("\nfile ") + file + "\n")) << file;
 }
 
 TEST(Measure, ReferenceMatchesItselfAndNoAntiAliasingHasMoreEdgeErrorThanTheBestPreset)
@@ -208,6 +223,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"wordsForANumber", "--timing-frames many",
                      "bad value \"many\" for --timing-frames: a whole number from 1 to 10000"},
         BadArguments{"timeNotFinite", "--time inf", "bad value \"inf\" for --time: a finite number"},
+        BadArguments{"timeBeyondTheFrameStep", "--time 1e7",
+                     "bad value \"1e7\" for --time: a finite number from -16000 to 16000 (further from 0, single "
+                     "precision can't keep frames 1/6 apart)"},
+        BadArguments{"negativeTimeBeyondTheFrameStep", "--time -16000.5", "bad value \"-16000.5\" for --time: "},
+        BadArguments{"shortPresetNameListedTwice", "--configs p8,p8-best",
+                     "bad value \"p8,p8-best\" for --configs: configuration \"p8-best\" is listed twice"},
+        BadArguments{"shortNameOfNoPreset", "--configs p9",
+                     "bad value \"p9\" for --configs: unknown configuration \"p9\""},
         BadArguments{"unknownConfiguration", "--configs p1-none,bogus",
                      "bad value \"p1-none,bogus\" for --configs: unknown configuration \"bogus\""},
         BadArguments{"configurationTwice", "--configs smaa,smaa",
@@ -236,17 +259,31 @@ void PrintTo(const UnwritableOutput& output, std::ostream* out) { *out << output
 
 class MeasureUnwritableOutput : public testing::TestWithParam<UnwritableOutput> {};
 
-// Found before anything is measured: no reference frame is rendered.
+// Every staging directory a run made, anywhere under the directory.
+std::vector<std::string> stagesUnder(const std::string& directory)
+{
+    std::vector<std::string> stages;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(directory))
+        if (entry.path().filename().string().find("jaglens-measure-partial") != std::string::npos)
+            stages.push_back(entry.path().string());
+    return stages;
+}
+
+// Found before anything is measured: no reference frame is rendered, and
+// nothing is left behind.
 TEST_P(MeasureUnwritableOutput, FailsBeforeMeasuringNamingThePathAndTheReason)
 {
     const std::string prepare = "cd '" + testing_support::workingDirectory() + "' && " + GetParam().prepare;
     ASSERT_EQ(std::system(prepare.c_str()), 0);
+    const bool reportBefore = fs::exists("report");
     const ToolRun run = runQuickMeasurement("none", GetParam().arguments);
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.err, HasSubstr("Runtime assertion failed"));
     EXPECT_THAT(run.err, HasSubstr(GetParam().reason));
     EXPECT_THAT(run.err, Not(HasSubstr("reference frame")));
     EXPECT_EQ(run.out, "");
+    EXPECT_EQ(fs::exists("report"), reportBefore) << "the refused run left its report directory";
+    EXPECT_THAT(stagesUnder("."), testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -255,24 +292,29 @@ INSTANTIATE_TEST_SUITE_P(
         UnwritableOutput{"outDirectoryUnderAFile", "touch plain", "--out plain/report",
                          "Could not create the output directory " },
         UnwritableOutput{"csvIsADirectory", "mkdir -p taken", "--out report --csv taken", "taken: it is a directory"},
+        UnwritableOutput{"csvIsACharacterDevice", "true", "--out report --csv /dev/full",
+                         "Cannot write /dev/full: it is a character device, not a regular file"},
+        UnwritableOutput{"csvIsASymbolicLink", "touch target.csv && ln -s target.csv link.csv",
+                         "--out report --csv link.csv", "link.csv: it is a symbolic link, which is not followed"},
         UnwritableOutput{"sheetIsAFifoNobodyReads", "mkfifo pipe", "--out report --sheet pipe",
-                         "pipe: No such device or address"},
+                         "pipe: it is a FIFO, not a regular file"},
         UnwritableOutput{"intermediatesUnderAFile", "touch plain", "--out report --intermediates plain/images",
-                         "Could not create the output directory "}),
+                         "Could not create the output directory "},
+        UnwritableOutput{"pageNameTakenByAFileOfItsOwn", "mkdir -p report && echo mine > report/index.html",
+                         "--out report",
+                         "report/index.html: jaglens-measure did not write it (measure-run.txt does not list it), "
+                         "so it is not replaced"},
+        UnwritableOutput{"fileOfItsOwnInTheCropsOfAnEarlierReport",
+                         "mkdir -p report/crops && touch report/crops/a.png report/crops/notes.txt && "
+                         "printf 'jaglens-measure report\\nfile crops/a.png\\n' > report/measure-run.txt",
+                         "--out report", "it holds crops/notes.txt, which jaglens-measure did not write"},
+        UnwritableOutput{"intermediatesElsewhereHoldAFileOfTheirOwn", "mkdir -p images && touch images/notes.txt",
+                         "--out report --intermediates images",
+                         "it holds notes.txt, which jaglens-measure did not write; give an empty or new directory"}),
     [](const testing::TestParamInfo<UnwritableOutput>& info) { return std::string(info.param.name); });
 
-TEST(Measure, ADeviceForAnOutputOrAFullStandardOutputEndsWithOneAndTheReasonAndNoSuccessMessage)
+TEST(Measure, FullStandardOutputEndsWithOneAndTheReasonAndNoSuccessMessage)
 {
-    const ToolRun run = runQuickMeasurement("none", "--scenes geometry3d --out report --csv /dev/full");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_THAT(run.err, HasSubstr("Could not write /dev/full: it is a character device, not a regular file"));
-    EXPECT_THAT(run.err, Not(HasSubstr("wrote")));
-    EXPECT_EQ(run.out, "");
-    struct stat device;
-    ASSERT_EQ(stat("/dev/full", &device), 0);
-    EXPECT_TRUE(S_ISCHR(device.st_mode)) << "a failed write must not remove what is not a regular file";
-
-    // The table on a full standard output.
     const std::string command = "'" + measure_test::measureBinary() + "' --run-dir '" +
                                 testing_support::workingDirectory() +
                                 "' --configs none --scenes geometry3d --frames 2 --timing-frames 1 --out report"
@@ -282,37 +324,188 @@ TEST(Measure, ADeviceForAnOutputOrAFullStandardOutputEndsWithOneAndTheReasonAndN
     const std::string errors = testing_support::readWholeFile("table-errors.txt");
     EXPECT_THAT(errors, HasSubstr("Could not write the table to standard output: No space left on device"));
     EXPECT_THAT(errors, Not(HasSubstr("wrote")));
+    struct stat device;
+    ASSERT_EQ(stat("/dev/full", &device), 0);
+    EXPECT_TRUE(S_ISCHR(device.st_mode));
+}
+
+// Every file under the directory with its contents, to compare two states.
+std::map<std::string, std::string> treeOf(const std::string& directory)
+{
+    std::map<std::string, std::string> tree;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(directory))
+        tree[entry.path().lexically_relative(directory).string()] =
+            entry.is_regular_file() ? testing_support::readWholeFile(entry.path().string()) : "(directory)";
+    return tree;
 }
 
 // A file size limit stands in for a disk that fills during the run: the
-// small outputs fit, the contact sheet does not.
-TEST(Measure, OutputThatDoesNotFitIsRemovedAndNamedWithTheReason)
+// small outputs fit, a picture does not.
+const char* const fileSizeLimit =
+    "MESA_SHADER_CACHE_DISABLE=true sh -c 'trap \"\" XFSZ; exec \"$0\" \"$@\"' prlimit --fsize=65536";
+
+TEST(Measure, OutputThatDoesNotFitEndsTheRunWithNothingOfItLeft)
 {
     const ToolRun run = runQuickMeasurement("none", "--scenes geometry3d --crop 200 --zoom 4 --out report",
-                                            "MESA_SHADER_CACHE_DISABLE=true sh -c 'trap \"\" XFSZ; exec \"$0\" \"$@\"' "
-                                            "prlimit --fsize=65536");
+                                            fileSizeLimit);
     EXPECT_EQ(run.status, 1);
-    EXPECT_THAT(run.err, HasSubstr("contact-sheet.png: File too large"));
+    EXPECT_THAT(run.err, HasSubstr(": File too large"));
     EXPECT_THAT(run.err, Not(HasSubstr("wrote")));
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(fs::exists("report/measure.csv"));
-    EXPECT_FALSE(fs::exists("report/contact-sheet.png")) << "the partly written contact sheet was left behind";
+    EXPECT_FALSE(fs::exists("report")) << "the failed run left a report directory";
+    EXPECT_THAT(stagesUnder("."), testing::IsEmpty());
 }
 
+TEST(Measure, AFailedRunLeavesTheEarlierReportAsItWasAndTheNextReplacesOnlyWhatTheToolWrote)
+{
+    const std::string outputs = "--scenes geometry3d --out report --csv figures.csv --crop 200 --zoom 4";
+    ASSERT_EQ(runQuickMeasurement("none", outputs).status, 0);
+    testing_support::writeWholeFile("report/notes.txt", "mine\n");
+    const std::map<std::string, std::string> before = treeOf("report");
+    const std::string figures = testing_support::readWholeFile("figures.csv");
+
+    const ToolRun failed = runQuickMeasurement("smaa", outputs, fileSizeLimit);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_THAT(failed.err, HasSubstr(": File too large"));
+    EXPECT_TRUE(treeOf("report") == before) << "the failed run changed the earlier report";
+    EXPECT_EQ(testing_support::readWholeFile("figures.csv"), figures);
+    EXPECT_THAT(stagesUnder("."), testing::IsEmpty());
+
+    // A complete run replaces the earlier one's files, removes those it does
+    // not write again, and leaves the file it did not write.
+    ASSERT_EQ(runQuickMeasurement("smaa", outputs).status, 0);
+    EXPECT_EQ(testing_support::readWholeFile("report/notes.txt"), "mine\n");
+    EXPECT_FALSE(fs::exists("report/crops/geometry3d/none.png"));
+    EXPECT_TRUE(fs::exists("report/crops/geometry3d/smaa.png"));
+    EXPECT_THAT(filesIn("report/intermediates"), UnorderedElementsAreArray({"smaa-edges.png", "smaa-weights.png"}));
+    EXPECT_THAT(testing_support::readWholeFile("figures.csv"), HasSubstr("\nsmaa,geometry3d,"));
+    EXPECT_THAT(testing_support::readWholeFile("figures.csv"), Not(HasSubstr("\nnone,")));
+    EXPECT_THAT(stagesUnder("."), testing::IsEmpty());
+}
+
+TEST(Measure, SameSettingsAreMeasuredOnceAndListedUnderEveryName)
+{
+    const ToolRun run = runQuickMeasurement("p1,none,p6,smaa", "--scenes geometry3d --out report");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("[2/4] none: the settings of p1-none, measured once"));
+    EXPECT_THAT(run.err, HasSubstr("[4/4] smaa: the settings of p6-smaa, measured once"));
+    EXPECT_THAT(run.out, HasSubstr("\n| p1-none, none | "));
+    EXPECT_THAT(run.out, HasSubstr("\n| p6-smaa, smaa | "));
+    EXPECT_THAT(run.out, Not(HasSubstr("\n| none | ")));
+    const Figures csv = parseCsv(testing_support::readWholeFile("report/measure.csv"));
+    EXPECT_EQ(csv.size(), 4u * 2u);
+    EXPECT_EQ(csv.at("none/all"), csv.at("p1-none/all"));
+    EXPECT_EQ(csv.at("smaa/geometry3d").at("same_settings"), "p6-smaa smaa");
+}
+
+TEST(Measure, WithoutADisplayItSaysSoPlainlyAndWritesNothing)
+{
+    const ToolRun run = runQuickMeasurement("none", "--out report", "env -u DISPLAY -u WAYLAND_DISPLAY");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, HasSubstr("jaglens-measure needs an X display whose server offers OpenGL"));
+    EXPECT_THAT(run.err, HasSubstr("xvfb-run"));
+    EXPECT_THAT(run.err, Not(HasSubstr("Runtime assertion failed")));
+    EXPECT_FALSE(fs::exists("report"));
+}
+
+struct MissingData {
+    const char* name;
+    const char* prepare;   // shell commands run in a directory of the case's own
+    const char* runDirectory;  // as given to --run-dir; empty: none
+    const char* reason;
+};
+
+void PrintTo(const MissingData& data, std::ostream* out) { *out << data.name; }
+
+class MeasureWithoutItsData : public testing::TestWithParam<MissingData> {};
+
+// Refused like a bad argument, before anything is written, error.log included.
+TEST_P(MeasureWithoutItsData, SaysWhatTheRunDirectoryLacksAndHowToNameIt)
+{
+    const std::string directory = std::string("data-") + GetParam().name;
+    fs::create_directory(directory);
+    ASSERT_EQ(std::system(("cd '" + directory + "' && " + GetParam().prepare).c_str()), 0);
+    const std::set<std::string> before = [&] {
+        std::vector<std::string> names = filesIn(directory);
+        return std::set<std::string>(names.begin(), names.end());
+    }();
+    const std::string runDirectory = GetParam().runDirectory;
+    const ToolRun run = runMeasure(runDirectory.empty() ? "" : "--run-dir " + runDirectory,
+                                   "cd '" + directory + "' &&");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_THAT(run.err, HasSubstr(GetParam().reason));
+    EXPECT_THAT(run.err, HasSubstr("--run-dir DIR (a build stages one in build/run)"));
+    const std::vector<std::string> after = filesIn(directory);
+    EXPECT_EQ(std::set<std::string>(after.begin(), after.end()), before) << "the refused run wrote something";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MeasureWithoutItsData,
+    testing::Values(MissingData{"noRunDirectoryGiven", "true", "",
+                                "the run directory \".\" lacks shaders/, textures/ and font.ttf"},
+                    MissingData{"fontOnly", "touch font.ttf && touch textures", ".",
+                                "the run directory \".\" lacks shaders/ and textures/"},
+                    MissingData{"absent", "true", "absent", "the run directory \"absent\" is not a directory"}),
+    [](const testing::TestParamInfo<MissingData>& info) { return std::string(info.param.name); });
+
+struct OversizedSheet {
+    const char* name;
+    int pictures;  // this many 200 x 200 pictures to measure, or none: the scenes
+    const char* arguments;
+    const char* size;  // the sheet's size in the refusal
+};
+
+void PrintTo(const OversizedSheet& sheet, std::ostream* out) { *out << sheet.arguments; }
+
+class MeasureOversizedSheet : public testing::TestWithParam<OversizedSheet> {};
+
+// Refused with 2 before the reference is rendered, having written nothing.
+TEST_P(MeasureOversizedSheet, IsRefusedBeforeMeasuringWithItsSize)
+{
+    std::string pictures;
+    for (int i = 0; i < GetParam().pictures; ++i) {
+        const std::string name = "flat-" + std::to_string(i) + ".png";
+        testing_support::Image picture(200, 200);
+        std::fill(picture.rgba.begin(), picture.rgba.end(), uint8_t(128));
+        std::string reason;
+        ASSERT_TRUE(picture.savePNG(name, 3, reason)) << reason;
+        pictures += " --image " + name;
+    }
+    const ToolRun run = runMeasure("--run-dir '" + testing_support::workingDirectory() + "' --timing-frames 1 --out " +
+                                   "report " + GetParam().arguments + pictures);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_THAT(run.err, HasSubstr(std::string("jaglens-measure: the contact sheet would be ") + GetParam().size));
+    EXPECT_THAT(run.err, HasSubstr("it may have at most 40 megapixels and 16384 pixels on a side: choose a smaller "
+                                   "--crop or --zoom, or fewer configurations, scenes or pictures"));
+    EXPECT_THAT(run.err, Not(HasSubstr("reference frame")));
+    EXPECT_FALSE(fs::exists("report"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MeasureOversizedSheet,
+    testing::Values(OversizedSheet{"scenesAtTheLargestCropAndZoom", 0, "--crop 200 --zoom 8",
+                                   "9889 x 22948 pixels (227 megapixels)"},
+                    OversizedSheet{"scenesOverFortyMegapixels", 0, "--crop 200 --zoom 4",
+                                   "5089 x 11748 pixels (60 megapixels)"},
+                    OversizedSheet{"elevenPicturesTooWide", 11, "--crop 200 --zoom 8",
+                                   "17913 x 9876 pixels (177 megapixels)"}),
+    [](const testing::TestParamInfo<OversizedSheet>& info) { return std::string(info.param.name); });
+
+// The run directory has what the tool looks for, but a file in it is
+// missing: the viewer's own check reports it.
 TEST(Measure, FailedCheckExitsWithOneAfterItsReport)
 {
-    const fs::path empty = fs::path(testing_support::workingDirectory()) / "empty";
-    fs::create_directory(empty);
-    const ToolRun missingData = runMeasure("--run-dir '" + empty.string() + "'");
+    const fs::path partial = fs::path(testing_support::workingDirectory()) / "partial";
+    fs::create_directories(partial / "textures");
+    fs::copy(fs::path(testing_support::workingDirectory()) / "shaders", partial / "shaders");
+    fs::copy(fs::path(testing_support::workingDirectory()) / "font.ttf", partial / "font.ttf");
+    const ToolRun missingData = runMeasure("--run-dir '" + partial.string() + "' --out report");
     EXPECT_EQ(missingData.status, 1);
     EXPECT_THAT(missingData.err, HasSubstr("Runtime assertion failed"));
     EXPECT_THAT(missingData.err, HasSubstr("textures/grass.tga"));
-    EXPECT_THAT(testing_support::readWholeFile((empty / "error.log").string()), HasSubstr("textures/grass.tga"));
+    EXPECT_THAT(testing_support::readWholeFile((partial / "error.log").string()), HasSubstr("textures/grass.tga"));
     EXPECT_EQ(missingData.out, "");
-
-    const ToolRun missingDirectory = runMeasure("--run-dir '" + (empty / "absent").string() + "'");
-    EXPECT_EQ(missingDirectory.status, 1);
-    EXPECT_THAT(missingDirectory.err, HasSubstr("Cannot enter the run directory"));
+    EXPECT_FALSE(fs::exists("report")) << "the failed run left its report directory";
 }
 
 }  // namespace

@@ -1,261 +1,204 @@
 #include "Chart.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
+#include <cmath>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include "app/OutputFile.h"
-#include "app/Timer.h"
+#include "ChartLabels.h"
+#include "HtmlText.h"
+#include "ParetoFront.h"
 #include "app/stuff.h"
-#include "TextStamps.h"
-#include "gl/RGBAImage.h"
 
-namespace fs = std::filesystem;
+const char* const frontColour = "#2ca02c";
 
 namespace {
 
-const int chartWidth = 1200;
-const int titleHeight = 40, keyHeight = 120, pooledHeight = 430, cellHeight = 290;
-const int cellsPerRow = 2;
-
-// Colour by post-process mode, point type by how the frame is sampled, so
-// that configurations with the same settings share one symbol.
+// Colour by post-process mode, symbol by how the frame is sampled, so that
+// the settings can be read off a point as well as its name.
 const char* const modeColours[] = {"#555555", "#ff7f0e", "#d62728", "#1f77b4", "#9467bd"};
 
-struct PointStyle {
-    const char* colour;
-    int pointType;
-    bool operator==(const PointStyle& other) const
-    {
-        return colour == other.colour && pointType == other.pointType;
-    }
-};
+enum class Symbol { circle, square, diamond, triangle, invertedTriangle };
 
-// gnuplot point types: 7 circle, 5 square, 13 diamond, 9 triangle, 11 inverted triangle.
-int samplingPointType(const ChartEntry& result)
+Symbol samplingSymbol(const ChartEntry& entry)
 {
-    const bool supersampled = result.scale > 1.0f, multisampled = result.sampleCount > 1;
+    const bool supersampled = entry.scale > 1.0f, multisampled = entry.sampleCount > 1;
     if (supersampled)
-        return multisampled ? 11 : 9;
+        return multisampled ? Symbol::invertedTriangle : Symbol::triangle;
     if (multisampled)
-        return result.sampleShading > 0.0f ? 13 : 5;
-    return 7;
+        return entry.sampleShading > 0.0f ? Symbol::diamond : Symbol::square;
+    return Symbol::circle;
 }
 
-PointStyle pointStyle(const ChartEntry& result)
-{
-    return {modeColours[result.mode], samplingPointType(result)};
-}
+const double pointRadius = 5.5;
+// Labels are set in a monospaced font stretched to exactly this width per
+// character, so that the placement knows their size.
+const double fontSize = 12.0, characterWidth = 7.3, labelHeight = 15.0;
+const double marginLeft = 62, marginRight = 18, marginTop = 30, marginBottom = 46;
 
-const char* const styleNotes[2] = {
-    "Colour: post-process mode (None grey, FXAA orange, SMAA red, PXAA blue, TPXAA purple)",
-    "Symbol: sampling (circle one sample, square MSAA, diamond SGSSAA, triangle OGSSAA, inverted triangle OGSSAA "
-    "with MSAA)"};
-
-// gnuplot's single-quoted strings end at a quote, so none may be in the text
-// (the driver's renderer string is not ours to trust).
-std::string quoted(std::string text)
+std::string symbolSvg(Symbol symbol, double x, double y, const char* colour)
 {
-    text.erase(std::remove(text.begin(), text.end(), '\''), text.end());
-    return "'" + text + "'";
-}
-
-// One panel at (left, top, width, height) in pixels of the chart.
-void placePanel(std::ostream& script, int left, int top, int width, int height, int chartHeight)
-{
-    script << formatString("set origin %.5f, %.5f\nset size %.5f, %.5f\n", double(left) / chartWidth,
-                           1.0 - double(top + height) / chartHeight, double(width) / chartWidth,
-                           double(height) / chartHeight);
-}
-
-// The panel's figure (data column `valueColumn`) against cost (column
-// `costColumn`) for every configuration.
-void plotPanel(std::ostream& script, const ChartFigures& figures, const std::string& title, bool frame,
-               int costColumn, int valueColumn, const std::string& figure)
-{
-    script << "set title " << quoted(title) << "\n"
-           << "set xlabel " << quoted(frame ? "frame ms" : "post-process ms") << "\n"
-           << "set ylabel " << quoted(figure + " (levels)") << "\n"
-           << "plot ";
-    for (size_t i = 0; i < figures.entries.size(); ++i) {
-        const PointStyle style = pointStyle(figures.entries[i]);
-        script << (i ? ", \\\n     " : "")
-               << formatString("$figures every ::%zu::%zu using %d:%d with points pt %d ps 1.6 lc rgb '%s' notitle",
-                               i, i, costColumn, valueColumn, style.pointType, style.colour);
+    const double r = pointRadius;
+    const std::string fill = formatString(" fill=\"%s\" stroke=\"#fff\" stroke-width=\"1\"/>\n", colour);
+    switch (symbol) {
+    case Symbol::circle: return formatString("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\"", x, y, r) + fill;
+    case Symbol::square:
+        return formatString("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\"", x - r * 0.9, y - r * 0.9,
+                            1.8 * r, 1.8 * r) +
+               fill;
+    case Symbol::diamond:
+        return formatString("<path d=\"M%.1f %.1fL%.1f %.1fL%.1f %.1fL%.1f %.1fZ\"", x, y - r * 1.2, x + r * 1.2, y,
+                            x, y + r * 1.2, x - r * 1.2, y) +
+               fill;
+    case Symbol::triangle:
+        return formatString("<path d=\"M%.1f %.1fL%.1f %.1fL%.1f %.1fZ\"", x, y - r * 1.2, x + r * 1.1, y + r * 0.8,
+                            x - r * 1.1, y + r * 0.8) +
+               fill;
+    case Symbol::invertedTriangle:
+        return formatString("<path d=\"M%.1f %.1fL%.1f %.1fL%.1f %.1fZ\"", x, y + r * 1.2, x + r * 1.1, y - r * 0.8,
+                            x - r * 1.1, y - r * 0.8) +
+               fill;
     }
-    script << "\n";
+    return "";
 }
 
-// The key over the whole width: one entry per symbol, naming the
-// configurations that share it, and what colours and symbols stand for.
-void writeKey(std::ostream& script, const std::vector<ChartEntry>& entries, int chartHeight)
+// A round step for about `ticks` grid lines over [0, top]: 1, 2 or 5 times a power of ten.
+double tickStep(double top, int ticks)
 {
-    std::vector<PointStyle> styles;
-    std::vector<std::string> names;
-    for (const ChartEntry& entry : entries) {
-        const PointStyle style = pointStyle(entry);
-        const size_t index = size_t(std::find(styles.begin(), styles.end(), style) - styles.begin());
-        if (index == styles.size()) {
-            styles.push_back(style);
-            names.push_back(entry.name);
-        } else {
-            names[index] += ", " + entry.name;
-        }
-    }
-    script << "# The key\n";
-    placePanel(script, 0, titleHeight, chartWidth, keyHeight, chartHeight);
-    script << "unset border\nunset tics\nunset xlabel\nunset ylabel\nunset grid\nset xrange [0:1]\nset yrange [0:1]\n"
-           << "set key center top horizontal maxrows 3 width 2 samplen 1 font 'DejaVu Sans,11'\n";
-    for (int line = 0; line < 2; ++line)
-        script << "set label " << line + 1 << " " << quoted(styleNotes[line]) << " at screen 0.5, screen "
-               << formatString("%.5f", 1.0 - double(titleHeight + keyHeight - 34 + 16 * line) / chartHeight)
-               << " center\n";
-    script << "plot ";
-    for (size_t i = 0; i < styles.size(); ++i)
-        script << (i ? ", \\\n     " : "")
-               << formatString("NaN with points pt %d ps 1.6 lc rgb '%s' title %s", styles[i].pointType,
-                               styles[i].colour, quoted(names[i]).c_str());
-    script << "\nunset key\nunset label\nset border\nset tics\nset grid\nset xrange [0:*]\nset yrange [0:*]\n\n";
+    const double raw = top / ticks;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double factor : {1.0, 2.0, 5.0})
+        if (raw <= factor * power)
+            return factor * power;
+    return 10.0 * power;
 }
 
-// Data columns of a panel's point: post ms, frame ms, figure.
-int postColumn(size_t panel) { return 2 + 3 * int(panel); }
-
-std::string chartScript(const std::string& chartFile, const ChartFigures& figures, const RunInfo& run)
+// The axis from 0 to a little above the largest value, ending on a step.
+double axisTop(double largest, int ticks)
 {
-    // With frame cost every cell has a pair of panels, post-process and frame;
-    // without, a single one, twice as many to a row.
-    const int costs = figures.frameCost ? 2 : 1;
-    const int cellsInRow = cellsPerRow * (3 - costs);
-    const int cells = int(figures.panels.size()) - 1;
-    const int cellRows = (cells + cellsInRow - 1) / cellsInRow;
-    const int chartHeight = titleHeight + keyHeight + pooledHeight + cellRows * cellHeight;
-    std::ostringstream script;
-    script << "# " << figures.title << ", from the figures of one jaglens-measure run.\n"
-              "# Redraw with: gnuplot chart.gp (in this directory).\n"
-           << formatString("set terminal pngcairo size %d,%d font 'DejaVu Sans,10' noenhanced\n", chartWidth,
-                           chartHeight)
-           << "set output " << quoted(chartFile) << "\n\n"
-           << "# configuration, then post ms, frame ms and the figure of each panel:";
-    for (const ChartPanel& panel : figures.panels)
-        script << " " << quoted(panel.subject) << " (" << panel.figure << ")";
-    script << "\n$figures << EOD\n";
-    for (const ChartEntry& entry : figures.entries) {
-        script << entry.name;
-        for (const ChartPoint& point : entry.points)
-            script << formatString(" %.4f %.4f %.4f", point.postMilliseconds, point.frameMilliseconds, point.value);
-        script << "\n";
-    }
-    script << "EOD\n\n"
-           << "set multiplot title "
-           << quoted(figures.title + ": lower left is better and cheaper (jaglens-measure " + run.version + ", " +
-                     run.renderer + ", " + run.date + ")")
-           << "\nset grid\nset xrange [0:*]\nset yrange [0:*]\n"
-              "set lmargin 10\nset rmargin 3\n"
-              // Room above and right of the largest values, so that no point sits on the border.
-              "set offsets 0, graph 0.06, graph 0.06, 0\n\n";
+    if (!(largest > 0.0))
+        return 1.0;
+    const double step = tickStep(largest * 1.06, ticks);
+    return std::ceil(largest * 1.06 / step) * step;
+}
 
-    writeKey(script, figures.entries, chartHeight);
-
-    const ChartPanel& pooled = figures.panels.front();
-    script << "# " << pooled.subject << "\n";
-    for (int cost = 0; cost < costs; ++cost) {
-        placePanel(script, cost * chartWidth / costs, titleHeight + keyHeight, chartWidth / costs, pooledHeight,
-                   chartHeight);
-        plotPanel(script, figures,
-                  pooled.subject + ": " + pooled.figure +
-                      (cost == 0 ? " against post-process cost" : " against whole-frame cost"),
-                  cost == 1, postColumn(0) + cost, postColumn(0) + 2, pooled.figure);
-    }
-    script << "\n# Each cell\n";
-    const int panelWidth = chartWidth / (2 * cellsPerRow);
-    for (int cell = 0; cell < cells; ++cell) {
-        const ChartPanel& panel = figures.panels[size_t(cell) + 1];
-        const int top = titleHeight + keyHeight + pooledHeight + cell / cellsInRow * cellHeight;
-        for (int cost = 0; cost < costs; ++cost) {
-            const int left = (cell % cellsInRow * costs + cost) * panelWidth;
-            placePanel(script, left, top, panelWidth, cellHeight, chartHeight);
-            plotPanel(script, figures, shortenedText(panel.subject) + (cost == 0 ? ": post-process" : ": frame"),
-                      cost == 1, postColumn(size_t(cell) + 1) + cost, postColumn(size_t(cell) + 1) + 2,
-                      panel.figure);
-        }
-    }
-    script << "unset multiplot\n";
-    return script.str();
+std::string tickText(double value, double step)
+{
+    const int decimals = step >= 1.0 ? 0 : int(std::ceil(-std::log10(step)));
+    return formatString("%.*f", decimals, value);
 }
 
 }  // namespace
 
-void checkChartTool()
+std::string chartStyleNote()
 {
-    const char* path = std::getenv("PATH");
-    std::istringstream directories(path ? path : "");
-    std::string directory;
-    while (std::getline(directories, directory, ':'))
-        if (!directory.empty() && access((fs::path(directory) / "gnuplot").c_str(), X_OK) == 0)
-            return;
-    RUNTIME_ASSERT(false, "gnuplot, which draws the chart, is not on PATH: install it (Debian: gnuplot-nox)");
+    return "Colour: post-process mode (None grey, FXAA orange, SMAA red, PXAA blue, TPXAA purple). Symbol: sampling "
+           "(circle one sample, square MSAA, diamond SGSSAA, triangle OGSSAA, inverted triangle OGSSAA with MSAA). "
+           "The bar through a point spans the interquartile range of its timed frames; the green line joins the "
+           "Pareto front.";
 }
 
-ChartFigures sceneChartFigures(const std::vector<ConfigurationResult>& results, const Options& options)
+std::string chartSvg(const ChartFigures& figures, size_t panelIndex, int width, int height)
 {
-    ChartFigures figures;
-    figures.title = "Edge error against cost";
-    figures.panels.push_back({"All cells", "edge MAE"});
-    for (int scene : options.scenes)
-        figures.panels.push_back({sceneCells[scene].name, "edge MAE"});
-    for (const ConfigurationResult& result : results) {
-        const ComparisonSettings& settings = result.settings;
-        ChartEntry entry{result.name, settings.mode, settings.scaleX, settings.sampleCount, settings.sampleShading, {}};
-        auto point = [&](const CellFigures& cell) {
-            return ChartPoint{result.cost.postMilliseconds, result.cost.frameMilliseconds,
-                              cell.edgeError.meanAbsolute()};
-        };
-        entry.points.push_back(point(result.all));
-        for (int scene : options.scenes)
-            entry.points.push_back(point(result.cells[size_t(scene)]));
-        figures.entries.push_back(std::move(entry));
+    const ChartPanel& panel = figures.panels[panelIndex];
+    std::vector<TradeOff> points;
+    double costTop = 0.0, valueTop = 0.0;
+    for (const ChartEntry& entry : figures.entries) {
+        const ChartPoint& point = entry.points[panelIndex];
+        points.push_back({point.cost.median, point.value});
+        costTop = std::max(costTop, point.cost.high);
+        valueTop = std::max(valueTop, point.value);
     }
-    return figures;
-}
+    const int xTicks = std::max(3, width / 110), yTicks = std::max(3, height / 70);
+    costTop = axisTop(costTop, xTicks);
+    valueTop = axisTop(valueTop, yTicks);
+    const Box plot = {marginLeft, marginTop, width - marginRight, height - marginBottom};
+    auto x = [&](double cost) { return plot.left + cost / costTop * (plot.right - plot.left); };
+    auto y = [&](double value) { return plot.bottom - value / valueTop * (plot.bottom - plot.top); };
 
-void writeChart(const std::string& chartPath, const std::string& scriptPath, const ChartFigures& figures,
-                const RunInfo& run)
-{
-    const fs::path directory = fs::path(scriptPath).parent_path();
-    RUNTIME_ASSERT(fs::path(chartPath).parent_path() == directory, "The chart and its script belong together");
-    std::string reason;
-    const std::string script = chartScript(fs::path(chartPath).filename().string(), figures, run);
-    RUNTIME_ASSERT(writeOutputFile(scriptPath, script, reason), "Could not write " << scriptPath << ": " << reason);
+    std::ostringstream svg;
+    svg << formatString("<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
+                        "viewBox=\"0 0 %d %d\" font-family=\"DejaVu Sans, Verdana, sans-serif\" font-size=\"12\">\n",
+                        width, height, width, height)
+        << "<title>" << htmlEscaped(panel.title) << "</title>\n"
+        << formatString("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"#fff\" stroke=\"#999\"/>\n",
+                        plot.left, plot.top, plot.right - plot.left, plot.bottom - plot.top)
+        << formatString("<text x=\"%.1f\" y=\"18\" font-size=\"14\" font-weight=\"bold\">", plot.left)
+        << htmlEscaped(panel.title) << "</text>\n";
 
-    std::fflush(stdout);
-    const pid_t child = fork();
-    RUNTIME_ASSERT(child >= 0, "Could not start gnuplot: " << std::strerror(errno));
-    if (child == 0) {
-        // gnuplot's messages go where the tool's progress goes.
-        if (chdir(directory.c_str()) != 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
-            _exit(126);
-        execlp("gnuplot", "gnuplot", fs::path(scriptPath).filename().c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+    // Grid and ticks.
+    const double costStep = tickStep(costTop, xTicks), valueStep = tickStep(valueTop, yTicks);
+    for (double cost = 0.0; cost <= costTop + costStep / 2; cost += costStep)
+        svg << formatString("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#e4e4e4\"/>"
+                            "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" fill=\"#444\">",
+                            x(cost), plot.top, x(cost), plot.bottom, x(cost), plot.bottom + 16)
+            << tickText(cost, costStep) << "</text>\n";
+    for (double value = 0.0; value <= valueTop + valueStep / 2; value += valueStep)
+        svg << formatString("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#e4e4e4\"/>"
+                            "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\" fill=\"#444\">",
+                            plot.left, y(value), plot.right, y(value), plot.left - 6, y(value) + 4)
+            << tickText(value, valueStep) << "</text>\n";
+    svg << formatString("<text x=\"%.1f\" y=\"%d\" text-anchor=\"middle\">", (plot.left + plot.right) / 2, height - 10)
+        << htmlEscaped(panel.costAxis) << "</text>\n"
+        << formatString("<text transform=\"translate(16 %.1f) rotate(-90)\" text-anchor=\"middle\">",
+                        (plot.top + plot.bottom) / 2)
+        << htmlEscaped(panel.valueAxis) << "</text>\n";
+
+    // The front under the points. Its line and the spreads' bars are
+    // obstacles to the names, as thin boxes along them.
+    std::vector<Box> obstacles;
+    if (panel.front) {
+        svg << "<polyline class=\"front\" fill=\"none\" stroke=\"" << frontColour
+            << "\" stroke-width=\"3\" stroke-linejoin=\"round\" points=\"";
+        const std::vector<size_t> front = paretoFront(points);
+        for (size_t i = 0; i < front.size(); ++i) {
+            const double px = x(points[front[i]].cost), py = y(points[front[i]].error);
+            svg << formatString("%.1f,%.1f ", px, py);
+            if (i == 0)
+                continue;
+            const double fromX = x(points[front[i - 1]].cost), fromY = y(points[front[i - 1]].error);
+            const int steps = int(std::hypot(px - fromX, py - fromY) / 3.0) + 1;
+            for (int step = 0; step <= steps; ++step) {
+                const double t = double(step) / steps;
+                const double lx = fromX + (px - fromX) * t, ly = fromY + (py - fromY) * t;
+                obstacles.push_back({lx - 2, ly - 2, lx + 2, ly + 2});
+            }
+        }
+        svg << "\"/>\n";
     }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+
+    // Spreads, then points, then names over everything.
+    std::vector<LabelRequest> requests;
+    for (const ChartEntry& entry : figures.entries) {
+        const ChartPoint& point = entry.points[panelIndex];
+        const double py = y(point.value);
+        const char* colour = modeColours[entry.mode];
+        svg << formatString("<path d=\"M%.1f %.1fH%.1fM%.1f %.1fV%.1fM%.1f %.1fV%.1f\" stroke=\"%s\" "
+                            "stroke-width=\"1.5\"/>\n",
+                            x(point.cost.low), py, x(point.cost.high), x(point.cost.low), py - 4, py + 4,
+                            x(point.cost.high), py - 4, py + 4, colour);
+        requests.push_back(
+            {x(point.cost.median), py, double(displayedLength(entry.name)) * characterWidth + 4, labelHeight});
+        obstacles.push_back({x(point.cost.low), py - 4, x(point.cost.high), py + 4});
     }
-    RUNTIME_ASSERT(WIFEXITED(status) && WEXITSTATUS(status) == 0,
-                   "gnuplot failed on " << scriptPath << " ("
-                                        << (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
-                                                              : std::string("killed by a signal"))
-                                        << ")");
-    RGBAImage chart;
-    if (!chart.load(chartPath, reason)) {
-        std::error_code ignored;
-        if (fs::is_regular_file(chartPath, ignored))
-            fs::remove(chartPath, ignored);
-        RUNTIME_ASSERT(false, "gnuplot wrote no readable chart " << chartPath << ": " << reason);
+    for (size_t i = 0; i < figures.entries.size(); ++i)
+        svg << symbolSvg(samplingSymbol(figures.entries[i]), requests[i].x, requests[i].y,
+                         modeColours[figures.entries[i].mode]);
+    const std::vector<PlacedLabel> placed = placeLabels(requests, plot, pointRadius + 1, obstacles);
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const Box& box = placed[i].box;
+        if (placed[i].needsLeader) {
+            const double toX = std::clamp(requests[i].x, box.left, box.right);
+            const double toY = std::clamp(requests[i].y, box.top, box.bottom);
+            svg << formatString("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#888\"/>\n",
+                                requests[i].x, requests[i].y, toX, toY);
+        }
+        const std::string& name = figures.entries[i].name;
+        svg << formatString("<text class=\"label\" x=\"%.1f\" y=\"%.1f\" font-family=\"DejaVu Sans Mono, monospace\" "
+                            "font-size=\"%.0f\" textLength=\"%.1f\" lengthAdjust=\"spacingAndGlyphs\" stroke=\"#fff\" "
+                            "stroke-width=\"3\" paint-order=\"stroke\">",
+                            box.left + 2, box.bottom - 4, fontSize, box.right - box.left - 4)
+            << htmlEscaped(name) << "</text>\n";
     }
+    svg << "</svg>\n";
+    return svg.str();
 }

@@ -28,9 +28,12 @@ const Configuration* findConfiguration(const std::string& name)
 {
     if (name == reference.name)
         return &reference;
-    for (const Configuration& configuration : configurations)
-        if (name == configuration.name)
+    for (const Configuration& configuration : configurations) {
+        const std::string full = configuration.name;
+        // A preset also answers to its number alone: "p8" for "p8-best".
+        if (name == full || (configuration.mode == keepPresetMode && name == full.substr(0, full.find('-'))))
             return &configuration;
+    }
     return nullptr;
 }
 

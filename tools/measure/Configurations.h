@@ -27,7 +27,8 @@ const int referenceScale = 4;
 const std::vector<Configuration>& defaultConfigurations();
 // The reference rendered as a configuration: it must measure as error-free.
 const Configuration& referenceConfiguration();
-// The configuration of that name; null when there is none.
+// The configuration of that name, or of a preset's short name ("p8" for
+// "p8-best"); null when there is none.
 const Configuration* findConfiguration(const std::string& name);
 
 // The five post-process modes at the start-up settings (none ... tpxaa), in

@@ -1,10 +1,11 @@
-// The contact sheet: one row per configuration, one column per measured
-// scene cell or picture. Each crop sits beside the reference's crop of the
-// same place (the input's, for a picture without a reference) and has a
+// The contact sheet: one column per measured scene cell or picture, the
+// reference's crop of each (the input's, for a picture without a reference)
+// in the first row and one row per configuration under it, each crop with a
 // figure printed under it, its edge error for scenes; the crop is placed
 // where its cell's reference has the most edges. Crops are magnified without
 // filtering so that every pixel shows; names are drawn with the viewer's own
-// text renderer.
+// text renderer. Its size is bounded, and checked before anything is
+// measured.
 #pragma once
 
 #include <string>
@@ -24,6 +25,8 @@ void chooseCrop(const std::vector<uint8_t>& edges, const SceneCell& cell, int si
 double cropEdgeError(const RGBAImage& picture, const RGBAImage& reference, const std::vector<uint8_t>& edges,
                      const SceneCell& cell, int x, int y, int size);
 std::string cropEdgeErrorText(double error);
+// The same as the page says it under a crop: "edge MAE 0.42 in the crop", "no edge pixels in the crop".
+std::string cropEdgeErrorNote(double error);
 
 // One column of the sheet: a scene cell or a picture, and the crop every
 // configuration's crop is compared with.
@@ -33,12 +36,33 @@ struct SheetColumn {
     RGBAImage comparison;        // magnified
 };
 
+// What the sheet's size depends on for a column: its texts and its tiles' size.
+struct SheetShape {
+    std::string name;
+    std::string comparisonName;
+    int tileWidth, tileHeight;
+};
+
 // One configuration: its crop of every column, magnified, and the figure under each.
 struct SheetRow {
     std::string name;
     std::vector<RGBAImage> crops;
     std::vector<std::string> figures;
 };
+
+// The largest sheet written: beyond it the tool would need gigabytes, and
+// viewers can't show it.
+const long long largestSheetPixels = 40LL * 1000 * 1000;
+const int largestSheetSide = 16384;
+
+// The size of a sheet of these columns (names and tile sizes, as
+// magnified) and rows (names), each figure no wider than `widestFigure`.
+// Renders the texts, so it needs the GL context.
+void sheetSize(const std::string& title, const std::vector<SheetShape>& columns,
+               const std::vector<std::string>& rowNames, const std::string& widestFigure, int& width, int& height);
+
+// False with the reason, naming the options that set the size, when the sheet would exceed the bounds above.
+bool checkSheetSize(int width, int height, std::string& error);
 
 // Lays the sheet out and writes it as PNG; a file that can't be written
 // fails a runtime check.
@@ -48,3 +72,7 @@ void writeSheet(const std::string& path, const std::string& title, const std::ve
 // The sheet of a scene run.
 void writeContactSheet(const std::string& path, const ReferenceSequence& reference,
                        const std::vector<ConfigurationResult>& results, const Options& options);
+
+// The size of a scene run's sheet before measuring: a row for every
+// configuration, as if none shared its settings.
+void sceneSheetSize(const Options& options, int& width, int& height);

@@ -1,6 +1,7 @@
 #include "GpuTimer.h"
 
-#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "app/Timer.h"
 
@@ -28,10 +29,8 @@ double GpuTimer::milliseconds()
     return double(nanoseconds) / 1.0e6;
 }
 
-double median(std::vector<double> values)
+double loadAverage()
 {
-    RUNTIME_ASSERT(!values.empty(), "Median of no values");
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+    double load = 0.0;
+    return getloadavg(&load, 1) == 1 ? load : std::nan("");
 }

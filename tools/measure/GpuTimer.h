@@ -2,8 +2,6 @@
 // Reading the result waits until the GL has finished those calls.
 #pragma once
 
-#include <vector>
-
 #include <GL/glew.h>
 
 class GpuTimer {
@@ -24,5 +22,6 @@ public:
 // compiled by the driver when the clock runs.
 const int untimedFrames = 3;
 
-// Median of the values; the mean of the middle two for an even count.
-double median(std::vector<double> values);
+// The machine's load average over the last minute, for the conditions a
+// cost was timed under; NaN where the system gives none.
+double loadAverage();

@@ -1,8 +1,10 @@
 #include "Measurement.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 
+#include "ContactSheet.h"
 #include "FrameCapture.h"
 #include "GpuTimer.h"
 #include "Intermediates.h"
@@ -18,7 +20,18 @@ static double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-ReferenceSequence renderReference(GLManager& manager, const Options& options)
+std::string ConfigurationResult::label() const
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+static int motionFrames(const Options& options) { return std::min(options.frames, motionFrameLimit); }
+
+ReferenceSequence renderReference(GLManager& manager, const Options& options, const std::string& cropsDirectory,
+                                  std::vector<CropColumn>& columns)
 {
     applyConfiguration(referenceConfiguration(), manager);
     ReferenceSequence reference;
@@ -32,8 +45,28 @@ ReferenceSequence renderReference(GLManager& manager, const Options& options)
                                   manager.sampleCount, secondsSince(start));
     }
     reference.edges.resize(sceneCount);
-    for (int scene : options.scenes)
-        reference.edges[size_t(scene)] = edgeMask(reference.frames[0], sceneCells[scene]);
+    reference.crops.resize(sceneCount);
+    const int size = options.cropSize, zoom = pageZoom(options.cropSize, options.zoom);
+    for (int scene : options.scenes) {
+        const SceneCell& cell = sceneCells[scene];
+        reference.edges[size_t(scene)] = edgeMask(reference.frames[0], cell);
+        CropPlace& place = reference.crops[size_t(scene)];
+        chooseCrop(reference.edges[size_t(scene)], cell, size, place.x, place.y);
+
+        CropColumn column;
+        column.name = cell.name;
+        column.comparisonName = "reference";
+        column.tileWidth = column.tileHeight = size * zoom;
+        column.motionFrames = motionFrames(options);
+        column.comparison = writeCropPicture(cropsDirectory, cell.name, "comparison",
+                                             cutOut(reference.frames[0], place.x, place.y, size, size, 1), zoom);
+        std::vector<RGBAImage> motion;
+        for (int frame = 0; frame < column.motionFrames; ++frame)
+            motion.push_back(cutOut(reference.frames[size_t(frame)], place.x, place.y, size, size, 1));
+        column.comparisonMotion =
+            writeCropPicture(cropsDirectory, cell.name, "comparison-motion", motionStrip(motion), zoom);
+        columns.push_back(column);
+    }
     return reference;
 }
 
@@ -41,6 +74,16 @@ static RGBAImage capture(GLManager& manager, const Configuration& configuration)
 {
     return &configuration == &referenceConfiguration() ? captureReferencePicture(manager)
                                                        : captureWindowPicture(manager);
+}
+
+ConfigurationResult* findSameSettings(std::vector<ConfigurationResult>& results, const GLManager& manager,
+                                      const Configuration& configuration)
+{
+    const bool reference = &configuration == &referenceConfiguration();
+    for (ConfigurationResult& result : results)
+        if (result.reference == reference && result.settings == manager.settings())
+            return &result;
+    return nullptr;
 }
 
 static FrameCost measureCost(GLManager& manager, const Options& options)
@@ -67,23 +110,48 @@ static FrameCost measureCost(GLManager& manager, const Options& options)
     }
     RUNTIME_GL_ASSERT("Timing the frames failed");
     FrameCost cost;
-    cost.drawMilliseconds = median(draw);
-    cost.postMilliseconds = median(post);
-    cost.frameMilliseconds = median(frame);
+    cost.draw = spreadOf(draw);
+    cost.post = spreadOf(post);
+    cost.frame = spreadOf(frame);
+    cost.loadAverage = loadAverage();
     return cost;
+}
+
+// The configuration's crop of each measured cell, its difference from the
+// reference's and its motion over the first frames of the sequence.
+static void writeCrops(ConfigurationResult& result, const std::vector<std::vector<RGBAImage>>& motion,
+                       const ReferenceSequence& reference, const Options& options, const std::string& cropsDirectory)
+{
+    const int size = options.cropSize, zoom = pageZoom(options.cropSize, options.zoom);
+    const std::string stem = result.names.front();
+    for (int scene : options.scenes) {
+        const SceneCell& cell = sceneCells[scene];
+        const CropPlace& place = reference.crops[size_t(scene)];
+        CropTile tile;
+        tile.crop = writeCropPicture(cropsDirectory, cell.name, stem, motion[size_t(scene)].front(), zoom);
+        tile.difference = writeCropPicture(
+            cropsDirectory, cell.name, stem + "-difference",
+            differenceImage(result.measuredFrame, reference.frames[0], place.x, place.y, size), zoom);
+        tile.motion = writeCropPicture(cropsDirectory, cell.name, stem + "-motion",
+                                       motionStrip(motion[size_t(scene)]), zoom);
+        tile.figure = cropEdgeErrorNote(cropEdgeError(result.measuredFrame, reference.frames[0],
+                                                      reference.edges[size_t(scene)], cell, place.x, place.y, size));
+        result.crops.push_back(tile);
+    }
 }
 
 ConfigurationResult measureConfiguration(GLManager& manager, const Configuration& configuration,
                                          const ReferenceSequence& reference, const Options& options,
-                                         const std::string& progressPrefix)
+                                         const std::string& cropsDirectory, const std::string& progressPrefix)
 {
     const auto start = std::chrono::steady_clock::now();
-    applyConfiguration(configuration, manager);
     ConfigurationResult result;
-    result.name = configuration.name;
+    result.names = {configuration.name};
     result.settings = manager.settings();
+    result.reference = &configuration == &referenceConfiguration();
     result.cells.resize(sceneCount);
-    std::cerr << "jaglens-measure: " << progressPrefix << " " << result.name << " (" << result.settings.shortName()
+    std::cerr << "jaglens-measure: " << progressPrefix << " " << configuration.name << " ("
+              << result.settings.shortName()
               << "): " << options.frames << " frames";
 
     const bool temporal = manager.aaManager->mode == PPAA_TPXAA;
@@ -93,6 +161,7 @@ ConfigurationResult measureConfiguration(GLManager& manager, const Configuration
     }
 
     RGBAImage previous;
+    std::vector<std::vector<RGBAImage>> motion(sceneCount);
     for (int frame = 0; frame < options.frames; ++frame) {
         prepareFrame(manager, options.time + float(frame) * frameStep);
         manager.renderFrame();
@@ -105,6 +174,11 @@ ConfigurationResult measureConfiguration(GLManager& manager, const Configuration
             else
                 addFlicker(figures, previous, picture, reference.frames[size_t(frame) - 1],
                            reference.frames[size_t(frame)], cell);
+            if (frame < motionFrames(options)) {
+                const CropPlace& place = reference.crops[size_t(scene)];
+                motion[size_t(scene)].push_back(
+                    cutOut(picture, place.x, place.y, options.cropSize, options.cropSize, 1));
+            }
         }
         if (frame == 0) {
             result.intermediates = captureIntermediates(*manager.aaManager);
@@ -114,6 +188,7 @@ ConfigurationResult measureConfiguration(GLManager& manager, const Configuration
     }
     for (int scene : options.scenes)
         result.all.add(result.cells[size_t(scene)]);
+    writeCrops(result, motion, reference, options, cropsDirectory);
 
     std::cerr << ", " << options.timingFrames << " timed";
     result.cost = measureCost(manager, options);

@@ -8,6 +8,7 @@
 #include <cxxopts.hpp>
 
 #include "scenes/SceneCells.h"
+#include "app/stuff.h"
 
 namespace {
 
@@ -66,8 +67,10 @@ bool parseTime(const std::string& value, Options& options, std::string& error)
 {
     char* end = nullptr;
     const float parsed = std::strtof(value.c_str(), &end);
-    if (value.empty() || *end != '\0' || !std::isfinite(parsed)) {
-        error = "a finite number";
+    if (value.empty() || *end != '\0' || !std::isfinite(parsed) || std::fabs(parsed) > largestTime) {
+        error = formatString("a finite number from %g to %g (further from 0, single precision can't keep frames "
+                             "1/6 apart)",
+                             double(-largestTime), double(largestTime));
         return false;
     }
     options.time = parsed;
@@ -125,13 +128,13 @@ const std::vector<ValueOption>& valueOptions()
     static const std::vector<ValueOption> table = {
         {"run-dir", "DIR", "directory holding shaders/, textures/ and font.ttf (default .)",
          path(&Options::runDirectory)},
-        {"out", "DIR", "directory of every output: table, CSV, chart, contact sheet, intermediates, "
-                       "HTML page (default measure-report)",
+        {"out", "DIR", "directory of every output: table, CSV, contact sheet, crops, intermediates, "
+                       "HTML page, written whole when the run is complete (default measure-report)",
          path(&Options::outDirectory)},
         {"configs", "A,B,...", "configurations to measure, in this order (default: all but reference)",
          parseConfigurations},
         {"scenes", "A,B,...", "scene cells to measure (default: all)", parseScenes},
-        {"time", "T", "animation time of the measured frame (default 40)", parseTime},
+        {"time", "T", "animation time of the measured frame, -16000 to 16000 (default 40)", parseTime},
         {"frames", "N", "frames in the flicker sequence, 2 to 1000 (default 16)",
          wholeNumber(&Options::frames, 2, 1000)},
         {"timing-frames", "N", "frames timed for the median cost, 1 to 10000 (default 101)",
@@ -140,6 +143,9 @@ const std::vector<ValueOption>& valueOptions()
         {"sheet", "FILE", "contact sheet PNG (default OUT/contact-sheet.png)", path(&Options::sheetPath)},
         {"intermediates", "DIR", "the chains' intermediate images (default OUT/intermediates)",
          path(&Options::intermediatesDirectory)},
+        {"baseline", "DIR", "an earlier report directory to compare with: the change of every figure, and whether "
+                            "it goes beyond the noise",
+         path(&Options::baselineDirectory)},
         {"crop", "N", "contact-sheet crop size in pixels, 8 to 200 (default 80)",
          wholeNumber(&Options::cropSize, 8, 200)},
         {"zoom", "N", "contact-sheet magnification, 1 to 8 (default 2)", wholeNumber(&Options::zoom, 1, 8)},
@@ -298,7 +304,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
 std::string usageText()
 {
     std::ostringstream usage;
-    usage << commandLine().help() << "\nconfigurations:";
+    usage << commandLine().help() << "\nconfigurations (the presets also by their first part, p1 to p8):";
     for (const Configuration& configuration : defaultConfigurations())
         usage << " " << configuration.name;
     usage << " " << referenceConfiguration().name << "\nscenes:";

@@ -1,14 +1,10 @@
 #include "OutputPaths.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
-#include "app/Timer.h"
+#include "RunManifest.h"
 
 namespace fs = std::filesystem;
 
@@ -22,26 +18,41 @@ std::string absolutePath(const std::string& path)
     return (error ? whole : resolved).string();
 }
 
+static bool isInside(const std::string& path, const std::string& directory)
+{
+    const std::string relative = fs::path(path).lexically_relative(directory).generic_string();
+    return !relative.empty() && relative != "." && relative.rfind("..", 0) != 0;
+}
+
+// The file's own name is kept as it is, so that an output that is a
+// symbolic link is found and refused, never written through.
+static std::string absoluteFilePath(const std::string& path)
+{
+    const fs::path whole = fs::absolute(path).lexically_normal();
+    return (fs::path(absolutePath(whole.parent_path().string())) / whole.filename()).string();
+}
+
 bool resolveOutputPaths(const Options& options, OutputPaths& paths, std::string& error)
 {
     const fs::path directory = absolutePath(options.outDirectory);
     auto inDirectory = [&](const std::string& chosen, const char* name) {
-        return chosen.empty() ? (directory / name).string() : absolutePath(chosen);
+        return chosen.empty() ? (directory / name).string() : absoluteFilePath(chosen);
     };
     paths.directory = directory.string();
     paths.table = inDirectory("", "measure.md");
     paths.csv = inDirectory(options.csvPath, "measure.csv");
-    paths.chart = inDirectory("", "chart.png");
-    paths.chartScript = inDirectory("", "chart.gp");
     paths.sheet = inDirectory(options.sheetPath, "contact-sheet.png");
-    paths.intermediates = inDirectory(options.intermediatesDirectory, "intermediates");
+    paths.intermediates = options.intermediatesDirectory.empty() ? (directory / "intermediates").string()
+                                                                 : absolutePath(options.intermediatesDirectory);
+    paths.crops = inDirectory("", "crops");
     paths.page = inDirectory("", "index.html");
+    paths.manifest = inDirectory("", manifestName);
 
     const std::vector<std::pair<const char*, const std::string*>> outputs = {
-        {"the table", &paths.table},          {"the CSV", &paths.csv},
-        {"the chart", &paths.chart},          {"the chart script", &paths.chartScript},
-        {"the contact sheet", &paths.sheet},  {"the intermediates", &paths.intermediates},
-        {"the HTML page", &paths.page},
+        {"the table", &paths.table},         {"the CSV", &paths.csv},
+        {"the contact sheet", &paths.sheet}, {"the intermediates", &paths.intermediates},
+        {"the crops", &paths.crops},         {"the HTML page", &paths.page},
+        {"the run's file list", &paths.manifest},
     };
     for (size_t i = 0; i < outputs.size(); ++i)
         for (size_t j = i + 1; j < outputs.size(); ++j)
@@ -50,38 +61,32 @@ bool resolveOutputPaths(const Options& options, OutputPaths& paths, std::string&
                         *outputs[i].second;
                 return false;
             }
+    // Output directories are replaced whole by every run: nothing else may live in them.
+    for (const auto& [name, output] : outputs)
+        for (const auto& [directoryName, outputDirectory] :
+             {std::make_pair("the intermediates directory", &paths.intermediates),
+              std::make_pair("the crops directory", &paths.crops)})
+            if (output != outputDirectory && isInside(*output, *outputDirectory)) {
+                error = std::string(name) + " would lie inside " + directoryName + " " + *outputDirectory +
+                        ", which every run replaces";
+                return false;
+            }
+    if (paths.intermediates == paths.directory || isInside(paths.directory, paths.intermediates)) {
+        error = "the intermediates directory " + paths.intermediates + " would hold the report directory " +
+                paths.directory;
+        return false;
+    }
     return true;
 }
 
-static void createDirectory(const fs::path& directory)
+bool isInReportDirectory(const OutputPaths& paths, const std::string& output)
 {
-    std::error_code error;
-    fs::create_directories(directory, error);
-    RUNTIME_ASSERT(!error, "Could not create the output directory " << directory.string() << ": " << error.message());
-    RUNTIME_ASSERT(fs::is_directory(directory), "The output directory " << directory.string() << " is not a directory");
-}
-
-// Opens the file for writing without changing it, or creates and removes it.
-// Non-blocking, so that a FIFO nobody reads fails here instead of hanging.
-static void checkWritable(const std::string& path)
-{
-    createDirectory(fs::path(path).parent_path());
-    RUNTIME_ASSERT(!fs::is_directory(path), "Cannot write " << path << ": it is a directory");
-    const bool existed = fs::exists(path);
-    const int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC | (existed ? 0 : O_CREAT | O_EXCL);
-    const int fd = open(path.c_str(), flags, 0644);
-    RUNTIME_ASSERT(fd >= 0, "Cannot write " << path << ": " << std::strerror(errno));
-    close(fd);
-    if (!existed)
-        unlink(path.c_str());
-}
-
-void prepareOutputs(const OutputPaths& paths)
-{
-    createDirectory(paths.directory);
-    createDirectory(paths.intermediates);
-    for (const std::string* file :
-         {&paths.table, &paths.csv, &paths.chart, &paths.chartScript, &paths.sheet, &paths.page})
-        checkWritable(*file);
-    checkWritable((fs::path(paths.intermediates) / ".jaglens-measure-check").string());
+    static const char* const names[] = {"measure.md", "measure.csv", "contact-sheet.png", "intermediates",
+                                        "crops",      "index.html",  manifestName};
+    if (fs::path(output).parent_path() != fs::path(paths.directory))
+        return false;
+    for (const char* name : names)
+        if (fs::path(output).filename() == name)
+            return true;
+    return false;
 }

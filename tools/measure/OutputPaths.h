@@ -1,7 +1,7 @@
-// Where a run writes: one directory holding every output, of which the CSV,
-// the contact sheet and the intermediates may be moved elsewhere by options.
-// Every path is checked before anything is measured, so that a run never
-// ends, minutes in, on an output it could not write.
+// Where a run writes: one report directory holding every output, of which
+// the CSV, the contact sheet and the intermediates may be moved elsewhere
+// by options. ReportStage checks every path before anything is measured and
+// writes the run whole or not at all.
 #pragma once
 
 #include <string>
@@ -12,21 +12,25 @@ struct OutputPaths {
     std::string directory;      // --out
     std::string table;          // the Markdown table, as printed
     std::string csv;
-    std::string chart;          // PNG drawn by gnuplot
-    std::string chartScript;    // the gnuplot script with its data, to redraw the chart
     std::string sheet;          // contact sheet PNG
     std::string intermediates;  // directory of the intermediate images
+    std::string crops;          // directory of the page's crops, difference images and motion strips
     std::string page;           // the HTML page showing all of the above
+    std::string manifest;       // measure-run.txt: the run and the files it wrote
 };
 
 // The path made absolute from the current directory, with the symbolic links
 // of its existing part resolved, so that two names of one file compare equal.
 std::string absolutePath(const std::string& path);
 
-// Absolute paths (relative ones taken from the current directory). False
-// with the reason when two outputs would land on the same file.
+// Absolute paths (relative ones taken from the current directory), the
+// links of a directory's path resolved, those of a file's own name not. False
+// with the reason when two outputs would land on the same file, or an output
+// given by option would lie inside an output directory, which every run
+// replaces whole.
 bool resolveOutputPaths(const Options& options, OutputPaths& paths, std::string& error);
 
-// Creates the directories and checks that every output can be written:
-// a failure is a runtime check naming the path and the system's reason.
-void prepareOutputs(const OutputPaths& paths);
+// Whether the output is one of the report directory's own entries, under
+// one of the names the outputs have there without options; an output
+// given elsewhere (or under another name) is a file of its own.
+bool isInReportDirectory(const OutputPaths& paths, const std::string& output);

@@ -72,11 +72,11 @@ bool checkPicturesAreNotOutputs(const std::vector<PictureArgument>& arguments, c
                                 std::string& error)
 {
     const std::vector<std::pair<const char*, const std::string*>> outputs = {
-        {"the table", &paths.table},         {"the CSV", &paths.csv},
-        {"the chart", &paths.chart},         {"the chart script", &paths.chartScript},
-        {"the contact sheet", &paths.sheet}, {"the HTML page", &paths.page},
+        {"the table", &paths.table}, {"the CSV", &paths.csv},   {"the contact sheet", &paths.sheet},
+        {"the HTML page", &paths.page}, {"the run's file list", &paths.manifest},
     };
-    const fs::path intermediates = paths.intermediates;
+    const std::vector<std::pair<const char*, const std::string*>> directories = {
+        {"the intermediates directory", &paths.intermediates}, {"the crops directory", &paths.crops}};
     for (const PictureArgument& argument : arguments)
         for (const std::string* input : {&argument.picture, &argument.reference}) {
             if (input->empty())
@@ -87,10 +87,13 @@ bool checkPicturesAreNotOutputs(const std::vector<PictureArgument>& arguments, c
                     error = inQuotes(*input) + " is read as a picture, but " + output + " would be written over it";
                     return false;
                 }
-            if (fs::path(path).parent_path() == intermediates) {
-                error = inQuotes(*input) + " is read as a picture, but lies in the intermediates directory " +
-                        paths.intermediates + ", where the run writes its images";
-                return false;
+            for (const auto& [name, directory] : directories) {
+                const std::string relative = fs::path(path).lexically_relative(*directory).generic_string();
+                if (!relative.empty() && relative.rfind("..", 0) != 0) {
+                    error = inQuotes(*input) + " is read as a picture, but lies in " + name + " " + *directory +
+                            ", which the run replaces with its images";
+                    return false;
+                }
             }
         }
     return true;

@@ -22,7 +22,7 @@ struct PictureInput {
 };
 
 // Refuses a picture or reference that an output of the run would replace:
-// one of the report's files, or a file in the intermediates directory.
+// one of the report's files, or a file in the intermediates or crops directory.
 bool checkPicturesAreNotOutputs(const std::vector<PictureArgument>& arguments, const OutputPaths& paths,
                                 std::string& error);
 

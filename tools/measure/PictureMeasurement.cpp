@@ -31,8 +31,7 @@ void applyOnce(AAManager& manager, GLRenderTexture& source, GLRenderTexture& tar
     manager.apply(&source, &target);
 }
 
-double medianPostMilliseconds(AAManager& manager, GLRenderTexture& source, GLRenderTexture& target,
-                              int timingFrames)
+Spread postMilliseconds(AAManager& manager, GLRenderTexture& source, GLRenderTexture& target, int timingFrames)
 {
     GpuTimer timer;
     std::vector<double> times;
@@ -45,7 +44,7 @@ double medianPostMilliseconds(AAManager& manager, GLRenderTexture& source, GLRen
             times.push_back(timer.milliseconds());
     }
     RUNTIME_GL_ASSERT("Timing the post-process stage failed");
-    return median(times);
+    return spreadOf(times);
 }
 
 // Pixels inside the crop that the mode changed.
@@ -60,8 +59,30 @@ int changedPixelsIn(const RGBAImage& output, const RGBAImage& input, int x, int 
 
 }  // namespace
 
+// The crop's side: no larger than the picture's shorter side.
+static int cropSizeOf(const PictureInput& input, const Options& options)
+{
+    return std::min({options.cropSize, input.picture.width, input.picture.height});
+}
+
+void pictureSheetSize(const std::vector<PictureInput>& pictures, const Options& options, int& width, int& height)
+{
+    std::vector<SheetShape> columns;
+    for (const PictureInput& input : pictures) {
+        const int tile = cropSizeOf(input, options) * options.zoom;
+        columns.push_back({input.name, input.hasReference() ? "reference" : "input", tile, tile});
+    }
+    std::vector<std::string> rowNames;
+    for (const Configuration* configuration : options.configurations)
+        rowNames.push_back(configuration->name);
+    sheetSize(pictureSheetTitle, columns, rowNames,
+              formatString("%d changed", options.cropSize * options.cropSize), width, height);
+}
+
+std::string pictureCropDirectory(size_t index) { return "picture-" + std::to_string(index + 1); }
+
 PictureRun measurePictures(const std::vector<PictureInput>& pictures, const Options& options,
-                           const std::string& intermediatesDirectory)
+                           const std::string& intermediatesDirectory, const std::string& cropsDirectory)
 {
     PictureRun run;
     for (const Configuration* configuration : options.configurations) {
@@ -85,12 +106,21 @@ PictureRun measurePictures(const std::vector<PictureInput>& pictures, const Opti
         const std::vector<uint8_t> referenceEdges =
             input.hasReference() ? edgeMask(input.reference, whole) : std::vector<uint8_t>();
         const std::vector<uint8_t> cropEdges = input.hasReference() ? referenceEdges : edgeMask(input.picture, whole);
-        const int cropSize = std::min({options.cropSize, width, height});
+        const int cropSize = cropSizeOf(input, options);
         int cropX = 0, cropY = 0;
         chooseCrop(cropEdges, whole, cropSize, cropX, cropY);
         const RGBAImage& comparison = input.hasReference() ? input.reference : input.picture;
-        run.sheetColumns.push_back({input.name, input.hasReference() ? "reference" : "input",
-                                    cutOut(comparison, cropX, cropY, cropSize, cropSize, options.zoom)});
+        const std::string comparisonName = input.hasReference() ? "reference" : "input";
+        run.sheetColumns.push_back(
+            {input.name, comparisonName, cutOut(comparison, cropX, cropY, cropSize, cropSize, options.zoom)});
+        const int zoom = pageZoom(cropSize, options.zoom);
+        const std::string cropDirectory = pictureCropDirectory(index);
+        CropColumn column;
+        column.name = input.name;
+        column.comparisonName = comparisonName;
+        column.tileWidth = column.tileHeight = cropSize * zoom;
+        column.comparison = writeCropPicture(cropsDirectory, cropDirectory, "comparison",
+                                             cutOut(comparison, cropX, cropY, cropSize, cropSize, 1), zoom);
 
         AAManager manager(width, height);
         GLRenderTexture source(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1, false);
@@ -114,19 +144,35 @@ PictureRun measurePictures(const std::vector<PictureInput>& pictures, const Opti
             else
                 figures.error.pixels = static_cast<long long>(width) * height;
             addChange(figures.change, output, input.picture, input.hasReference() ? &referenceEdges : nullptr);
-            figures.postMilliseconds = medianPostMilliseconds(manager, source, target, options.timingFrames);
+            figures.post = postMilliseconds(manager, source, target, options.timingFrames);
+            result.loadAverage = loadAverage();
 
             result.sheetRow.crops.push_back(cutOut(output, cropX, cropY, cropSize, cropSize, options.zoom));
-            result.sheetRow.figures.push_back(
+            const double cropError =
                 input.hasReference()
-                    ? cropEdgeErrorText(cropEdgeError(output, input.reference, referenceEdges, whole, cropX, cropY,
-                                                      cropSize))
-                    : formatString("%d changed", changedPixelsIn(output, input.picture, cropX, cropY, cropSize)));
+                    ? cropEdgeError(output, input.reference, referenceEdges, whole, cropX, cropY, cropSize)
+                    : 0.0;
+            const int changed = changedPixelsIn(output, input.picture, cropX, cropY, cropSize);
+            result.sheetRow.figures.push_back(input.hasReference() ? cropEdgeErrorText(cropError)
+                                                                   : formatString("%d changed", changed));
+            CropTile tile;
+            tile.name = result.name;
+            tile.crop = writeCropPicture(cropsDirectory, cropDirectory, result.name,
+                                         cutOut(output, cropX, cropY, cropSize, cropSize, 1), zoom);
+            tile.difference = writeCropPicture(cropsDirectory, cropDirectory, result.name + "-difference",
+                                               differenceImage(output, comparison, cropX, cropY, cropSize), zoom);
+            tile.figure = input.hasReference() ? cropEdgeErrorNote(cropError)
+                                               : formatString("%d pixels changed in the crop", changed);
+            column.tiles.push_back(tile);
+
             result.all.error.add(figures.error);
             result.all.change.add(figures.change);
-            result.all.postMilliseconds += figures.postMilliseconds;
+            result.all.post.median += figures.post.median;
+            result.all.post.low += figures.post.low;
+            result.all.post.high += figures.post.high;
             result.pictures.push_back(figures);
         }
+        run.cropColumns.push_back(column);
         std::cerr << formatString(", %.1f s\n",
                                   std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Baseline.h"
 #include "Chart.h"
 #include "Options.h"
 #include "PictureInputs.h"
@@ -15,12 +16,15 @@
 // "Each picture through the post-process stage at its own size, ..."
 std::string pictureConditions(const Options& options);
 
-// The modes pooled over the pictures, each mode per picture, and the pictures themselves.
-std::vector<ReportTable> pictureTables(const std::vector<PictureInput>& pictures, const PictureRun& run);
+// Whether some picture has a reference: only then do the modes have an error.
+bool anyReference(const std::vector<PictureInput>& pictures);
 
-// Every mode (rows) on every picture (columns): edge MAE, when some picture
-// has a reference, and changed pixels.
-std::vector<ReportTable> pictureMatrices(const std::vector<PictureInput>& pictures, const PictureRun& run);
+// The modes pooled over the pictures (`front` marked), the matrices of every
+// mode (rows) on every picture (columns): edge MAE, when some picture has a
+// reference, and changed pixels; then each mode per picture, and the
+// pictures themselves.
+void addPictureTables(ReportContent& content, const std::vector<PictureInput>& pictures, const PictureRun& run,
+                      const std::vector<size_t>& front);
 
 // One row per mode and picture, `scene` being the picture's name, then one
 // with scene "all" holding the pooled figures.
@@ -29,3 +33,13 @@ std::string pictureCsv(const std::vector<PictureInput>& pictures, const PictureR
 // Edge MAE against post-process cost; mean change in the panels of pictures
 // without a reference (and pooled when none has one).
 ChartFigures pictureChartFigures(const std::vector<PictureInput>& pictures, const PictureRun& run);
+
+// Every mode's edge MAE (NaN without a reference) and post-process cost per picture, for the baseline.
+std::vector<ComparedConfiguration> pictureComparison(const std::vector<PictureInput>& pictures,
+                                                     const PictureRun& run);
+
+// Everything the run's Markdown and page show: the verdict (when some
+// picture has a reference), the chart, the tables, the changes since the
+// baseline (if any), the crops and the intermediate images.
+ReportContent pictureReportContent(const std::vector<PictureInput>& pictures, const PictureRun& measured,
+                                   const Options& options, const RunInfo& run, const Baseline* baseline);

@@ -1,106 +1,65 @@
 #include "Report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
-#include "FrameCapture.h"
 #include "app/stuff.h"
 
 std::string figureText(double value, int decimals)
 {
+    if (std::isnan(value))
+        return "-";
     if (std::isinf(value))
         return "inf";
     return formatString("%.*f", decimals, value);
 }
 
-static std::vector<std::string> errorColumns(const CellFigures& figures, int decimals)
+std::string rangeText(const Spread& spread, int decimals)
 {
-    return {figureText(figures.error.meanAbsolute(), decimals), figureText(figures.error.psnr(), decimals),
-            figureText(figures.edgeError.meanAbsolute(), decimals), figureText(figures.edgeError.psnr(), decimals),
-            figureText(figures.flicker.meanAbsolute(), decimals)};
+    return figureText(spread.low, decimals) + "\u2013" + figureText(spread.high, decimals);
 }
 
-static std::vector<std::string> costColumns(const FrameCost& cost, int decimals)
-{
-    return {figureText(cost.drawMilliseconds, decimals), figureText(cost.postMilliseconds, decimals),
-            figureText(cost.frameMilliseconds, decimals)};
-}
-
-static std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& second)
+std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& second)
 {
     first.insert(first.end(), second.begin(), second.end());
     return first;
 }
 
-std::string measuringConditions(const Options& options)
+std::vector<size_t> addVerdict(ReportContent& content, const std::vector<VerdictEntry>& entries,
+                               const std::string& costUnit)
 {
-    return formatString("Animation time %g, flicker over %d frames %.4g apart, cost the median of %d frames.",
-                        double(options.time), options.frames, double(frameStep), options.timingFrames);
+    const Verdict verdict = judgeTradeOffs(entries, costUnit);
+    content.verdict = {verdict.headline, verdict.frontText};
+    content.verdict.insert(content.verdict.end(), verdict.trust.begin(), verdict.trust.end());
+    return verdict.front;
 }
 
-std::vector<ReportTable> reportTables(const std::vector<ConfigurationResult>& results, const Options& options)
+std::vector<std::pair<std::string, std::string>> runValues(const RunInfo& run, bool pictureRun, int timingFrames,
+                                                           float time, int frames)
 {
-    const std::vector<std::string> errorHeader = {"MAE", "PSNR dB", "edge MAE", "edge PSNR dB", "flicker"};
-
-    ReportTable pooled;
-    pooled.caption = "All measured cells pooled";
-    pooled.header = joined({"configuration", "settings", "draw ms", "post ms", "frame ms"}, errorHeader);
-    pooled.numeric = {false, false, true, true, true, true, true, true, true, true};
-    for (const ConfigurationResult& result : results)
-        pooled.rows.push_back(
-            joined(joined({result.name, result.settings.shortName()}, costColumns(result.cost, tableDecimals)),
-                   errorColumns(result.all, tableDecimals)));
-
-    ReportTable perCell;
-    perCell.caption = "Each configuration per scene cell";
-    perCell.header = joined({"configuration", "scene"}, errorHeader);
-    perCell.numeric = {false, false, true, true, true, true, true};
-    for (const ConfigurationResult& result : results)
-        for (int scene : options.scenes)
-            perCell.rows.push_back(joined({result.name, sceneCells[scene].name},
-                                          errorColumns(result.cells[size_t(scene)], tableDecimals)));
-
-    // The cells and the reference are the same for every configuration.
-    ReportTable cells;
-    cells.caption = "The scene cells";
-    cells.header = {"scene", "pixels", "edge pixels", "reference change"};
-    cells.numeric = {false, true, true, true};
-    for (int scene : options.scenes) {
-        const CellFigures& figures = results.front().cells[size_t(scene)];
-        cells.rows.push_back({sceneCells[scene].name, std::to_string(figures.pixels),
-                              figureText(100.0 * double(figures.edgePixels) / double(figures.pixels), 1) + " %",
-                              figureText(figures.referenceChange.meanAbsolute(), tableDecimals)});
-    }
-    return {pooled, perCell, cells};
-}
-
-std::vector<ReportTable> sceneMatrices(const std::vector<ConfigurationResult>& results, const Options& options)
-{
-    auto matrix = [&](const char* caption, double (*value)(const CellFigures&)) {
-        ReportTable table;
-        table.caption = caption;
-        table.header = {"configuration"};
-        table.numeric = {false};
-        for (int scene : options.scenes) {
-            table.header.push_back(sceneCells[scene].name);
-            table.numeric.push_back(true);
-        }
-        table.header.push_back("all");
-        table.numeric.push_back(true);
-        table.lowestIsBest = true;
-        for (const ConfigurationResult& result : results) {
-            std::vector<std::string> row = {result.name};
-            for (int scene : options.scenes)
-                row.push_back(figureText(value(result.cells[size_t(scene)]), tableDecimals));
-            row.push_back(figureText(value(result.all), tableDecimals));
-            table.rows.push_back(row);
-        }
-        return table;
+    std::vector<std::pair<std::string, std::string>> values = {
+        {"version", run.version},
+        {"renderer", run.renderer},
+        {"date", run.date},
+        {"load", figureText(run.lowestLoad, 1) + " to " + figureText(run.highestLoad, 1)},
+        {"run", pictureRun ? "pictures" : "scenes"},
+        {"timing-frames", std::to_string(timingFrames)},
     };
-    return {matrix("Edge MAE per scene cell (lowest in bold)",
-                   [](const CellFigures& figures) { return figures.edgeError.meanAbsolute(); }),
-            matrix("Flicker per scene cell (lowest in bold)",
-                   [](const CellFigures& figures) { return figures.flicker.meanAbsolute(); })};
+    // A picture run is one still frame: no animation time, no sequence.
+    if (!pictureRun)
+        values.insert(values.end(), {{"time", formatString("%g", double(time))}, {"frames", std::to_string(frames)}});
+    return values;
+}
+
+void noteLoad(RunInfo& run, const std::vector<double>& loadAverages)
+{
+    run.lowestLoad = run.highestLoad = NAN;
+    for (double load : loadAverages)
+        if (!std::isnan(load)) {
+            run.lowestLoad = std::isnan(run.lowestLoad) ? load : std::min(run.lowestLoad, load);
+            run.highestLoad = std::isnan(run.highestLoad) ? load : std::max(run.highestLoad, load);
+        }
 }
 
 // A bar in a cell (a picture's file name may hold one) would end it.
@@ -114,7 +73,7 @@ static std::string markdownCell(const std::string& text)
 
 static void printMarkdownTable(std::ostream& out, const ReportTable& table)
 {
-    out << "|";
+    out << "\n" << table.caption << ":\n\n|";
     for (const std::string& heading : table.header)
         out << " " << heading << " |";
     out << "\n|";
@@ -129,42 +88,23 @@ static void printMarkdownTable(std::ostream& out, const ReportTable& table)
     }
 }
 
-std::string markdownText(const RunInfo& run, const std::string& conditions, const std::vector<ReportTable>& tables)
+std::string markdownText(const ReportContent& content)
 {
+    const RunInfo& run = content.run;
     std::ostringstream out;
     out << "jaglens-measure " << run.version << " on " << run.renderer << ", OpenGL " << run.glVersion << ", "
-        << run.date << ".\n"
-        << conditions << "\n";
-    for (const ReportTable& table : tables) {
-        out << "\n";
+        << run.date << ", load average " << figureText(run.lowestLoad, 1) << " to " << figureText(run.highestLoad, 1)
+        << ".\n"
+        << content.conditions << "\n\n";
+    for (const std::string& sentence : content.verdict)
+        out << sentence << "\n";
+    for (const std::string& sentence : content.baselineVerdict)
+        out << sentence << "\n";
+    printMarkdownTable(out, content.pooled);
+    for (const ReportTable& table : content.baseline)
         printMarkdownTable(out, table);
-    }
+    for (const ReportTable& table : content.details)
+        printMarkdownTable(out, table);
     return out.str();
 }
 
-std::string markdownReport(const std::vector<ConfigurationResult>& results, const Options& options,
-                           const RunInfo& run)
-{
-    return markdownText(run, measuringConditions(options), reportTables(results, options));
-}
-
-std::string csvReport(const std::vector<ConfigurationResult>& results, const Options& options)
-{
-    std::ostringstream csv;
-    csv << "configuration,scene,settings,draw_ms,post_ms,frame_ms,mae,psnr_db,edge_mae,edge_psnr_db,flicker,"
-           "pixels,edge_pixels,reference_change\n";
-    for (const ConfigurationResult& result : results) {
-        auto row = [&](const char* scene, const CellFigures& figures) {
-            csv << result.name << "," << scene << ",\"" << result.settings.shortName() << "\"";
-            for (const std::string& value :
-                 joined(costColumns(result.cost, csvDecimals), errorColumns(figures, csvDecimals)))
-                csv << "," << value;
-            csv << "," << figures.pixels << "," << figures.edgePixels << ","
-                << figureText(figures.referenceChange.meanAbsolute(), csvDecimals) << "\n";
-        };
-        for (int scene : options.scenes)
-            row(sceneCells[scene].name, result.cells[size_t(scene)]);
-        row("all", result.all);
-    }
-    return csv.str();
-}

@@ -1,13 +1,19 @@
-// The figures of a run as tables: printed as Markdown (standard output and
-// the table file), shown on the HTML page, and written as CSV. All print the
-// same values; the CSV carries two more decimals.
+// What a run's outputs show: a scene run (SceneReport) and a picture run
+// (PictureReport) both come to one ReportContent of verdict, chart, tables
+// and crops, which the Markdown table (standard output and the table file)
+// and the HTML page show. The tables print the figures with two decimals,
+// the CSV with two more.
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "Measurement.h"
-#include "Options.h"
+#include "Chart.h"
+#include "CropPictures.h"
+#include "Intermediates.h"
+#include "Spread.h"
+#include "Verdict.h"
 
 // What the run was, for the heading of every output.
 struct RunInfo {
@@ -16,6 +22,7 @@ struct RunInfo {
     std::string glVersion;  // GL_VERSION
     std::string date;       // local time the run started, "2026-11-01 13:20"
     double seconds = 0.0;   // how long the run took, writing excluded
+    double lowestLoad = 0.0, highestLoad = 0.0;  // load averages while costs were timed
 };
 
 struct ReportTable {
@@ -26,30 +33,48 @@ struct ReportTable {
     bool lowestIsBest = false;  // every numeric column: the lowest value is the best one
 };
 
+// Everything a run's Markdown and page show.
+struct ReportContent {
+    RunInfo run;
+    std::string conditions;            // measuringConditions()
+    std::vector<std::string> verdict;  // sentences, the headline first
+    std::vector<std::string> baselineVerdict;  // what changed since the baseline; empty without one
+    ChartFigures chart;
+    std::string chartNote;    // how to read the chart
+    ReportTable pooled;       // one row per distinct configuration
+    std::vector<ReportTable> matrices;  // one figure per configuration and cell: on the page
+    std::vector<ReportTable> baseline;  // the changes since the baseline
+    std::vector<ReportTable> details;   // the long tables: printed in the Markdown, folded on the page
+    std::string figuresNote;  // what the figures are
+    std::string cropNote;     // how the crops were cut
+    std::vector<CropColumn> crops;
+    std::vector<IntermediateImage> intermediates;
+};
+
 // Figures print with this many decimals in the tables, two more in the CSV.
 const int tableDecimals = 2;
 const int csvDecimals = tableDecimals + 2;
 
-// A figure with that many decimals; "inf" for an infinite one (a PSNR of no error).
+// A figure with that many decimals; "inf" for an infinite one (a PSNR of no
+// error), "-" for a NaN (no figure).
 std::string figureText(double value, int decimals);
+// The interquartile range of a cost, "9.80–11.30".
+std::string rangeText(const Spread& spread, int decimals);
 
-// The heading (tool, driver, date), the conditions line and the tables, as Markdown.
-std::string markdownText(const RunInfo& run, const std::string& conditions, const std::vector<ReportTable>& tables);
+// The heading (tool, driver, date, load), the conditions, the verdict and the tables, as Markdown.
+std::string markdownText(const ReportContent& content);
 
-// "Animation time 40, flicker over 16 frames 0.1667 apart, cost the median of 101 frames."
-std::string measuringConditions(const Options& options);
+// The lowest and highest of the load averages; NaN where none was known.
+void noteLoad(RunInfo& run, const std::vector<double>& loadAverages);
 
-// The configurations pooled over the measured cells, each configuration per
-// cell, and the cells themselves.
-std::vector<ReportTable> reportTables(const std::vector<ConfigurationResult>& results, const Options& options);
+// The verdict on the entries into the content; the indices of the front.
+// `costUnit` follows each cost: " ms", " ms post-process".
+std::vector<size_t> addVerdict(ReportContent& content, const std::vector<VerdictEntry>& entries,
+                               const std::string& costUnit);
 
-// One figure of every configuration (rows) in every measured cell (columns):
-// edge MAE and flicker, the figures a reader compares first.
-std::vector<ReportTable> sceneMatrices(const std::vector<ConfigurationResult>& results, const Options& options);
+// What the report's measure-run.txt says about the run, for a later --baseline.
+std::vector<std::pair<std::string, std::string>> runValues(const RunInfo& run, bool pictureRun, int timingFrames,
+                                                           float time, int frames);
 
-std::string markdownReport(const std::vector<ConfigurationResult>& results, const Options& options,
-                           const RunInfo& run);
-
-// One row per configuration and measured scene, then one with scene "all";
-// the cost columns repeat on every row of a configuration.
-std::string csvReport(const std::vector<ConfigurationResult>& results, const Options& options);
+// The two lists one after the other: table columns from their parts.
+std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& second);

@@ -4,15 +4,17 @@
 // reference and the flicker over a short sequence. With --image it measures
 // the given pictures instead, each through an AAManager of its own size in
 // every post-process mode, against its reference if given. Prints a Markdown
-// table on standard output and writes a report directory: the table, the
-// figures as CSV, a chart of error against cost, a contact sheet, the
-// chains' intermediate images and an HTML page showing all of it. Progress
-// goes to standard error. Bad arguments and bad pictures exit with 2, a
-// failed runtime check with 1 after its report (error.log in the run
-// directory and standard error).
+// table on standard output and writes a report directory, whole or not at
+// all: the table, the figures as CSV, a contact sheet, the crops and the
+// chains' intermediate images, and an HTML page that says which
+// configuration is best for its cost, how sure that is, and with --baseline
+// what changed since an earlier run. Progress goes to standard error. Bad
+// arguments and bad pictures exit with 2, a failed runtime check with 1
+// after its report (error.log in the run directory and standard error).
 #include <algorithm>
 #include <chrono>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +25,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
-#include "Chart.h"
+#include "Baseline.h"
 #include "ContactSheet.h"
 #include "Measurement.h"
 #include "Options.h"
@@ -33,6 +35,9 @@
 #include "PictureReport.h"
 #include "Report.h"
 #include "ReportPage.h"
+#include "ReportStage.h"
+#include "RunDirectory.h"
+#include "SceneReport.h"
 #include "app/Diagnostics.h"
 #include "app/OutputFile.h"
 #include "app/Timer.h"
@@ -40,20 +45,40 @@
 #include "compare/GLManager.h"
 #include "gl/DriverCapabilities.h"
 
-static GLFWwindow* openHiddenWindow()
+// The hidden window with its GL context; false when there is no display to open it on.
+static bool openHiddenWindow()
 {
-    RUNTIME_ASSERT(glfwInit(), "GLFW could not be initialised (no display? run under xvfb-run)");
+    if (!glfwInit())
+        return false;
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
     GLFWwindow* window = glfwCreateWindow(800, 600, "Jaglens measure", NULL, NULL);
-    RUNTIME_ASSERT(window != NULL, "No GL window could be created");
+    if (!window) {
+        glfwTerminate();
+        return false;
+    }
     glfwMakeContextCurrent(window);
     RUNTIME_ASSERT(glewInit() == GLEW_OK, "Failed initializing GLEW");
     // GLEW may leave an error behind on some drivers; it is not the measurement's.
     while (glGetError() != GL_NO_ERROR) {
     }
     checkDriverCapabilities(TimerQueries::used);
-    return window;
+    return true;
+}
+
+static int noDisplay()
+{
+    std::cerr << "jaglens-measure needs an X display whose server offers OpenGL (GLX). Without one, run it on a "
+                 "virtual X server: xvfb-run -a jaglens-measure ...\n";
+    return 1;
+}
+
+// A refusal before anything is measured or written, as a bad argument is.
+static int refuse(const std::string& error)
+{
+    std::cerr << "jaglens-measure: " << error << "\n";
+    glfwTerminate();
+    return 2;
 }
 
 static std::string localDate()
@@ -72,46 +97,6 @@ static void writeText(const std::string& path, const std::string& text)
     RUNTIME_ASSERT(writeOutputFile(path, text, reason), "Could not write " << path << ": " << reason);
 }
 
-// The page shows the pooled figures and the per-cell ones as matrices, then
-// the cells; the long per-cell table is folded.
-static void placeTables(PageContent& page, const std::vector<ReportTable>& tables,
-                        const std::vector<ReportTable>& matrices)
-{
-    page.tables = {tables[0]};
-    page.tables.insert(page.tables.end(), matrices.begin(), matrices.end());
-    page.tables.push_back(tables[2]);
-    page.details = {tables[1]};
-}
-
-static void writeReport(const OutputPaths& paths, const ReferenceSequence& reference,
-                        const std::vector<ConfigurationResult>& results, const Options& options, const RunInfo& run)
-{
-    writeText(paths.table, markdownReport(results, options, run));
-    writeText(paths.csv, csvReport(results, options));
-    writeContactSheet(paths.sheet, reference, results, options);
-    PageContent page;
-    page.run = run;
-    page.conditions = measuringConditions(options);
-    page.chartNote = "Each point is one configuration: its edge MAE (error on the reference's edge pixels, "
-                     "0\u2013255 levels) against its median GL cost, post-processing alone on the left, the whole "
-                     "frame on the right. Lower is closer to the reference, further left is cheaper. The top pair "
-                     "pools every measured cell; below, each cell on its own.";
-    page.figuresNote = "MAE and PSNR against the reference over the whole cell and on edge pixels; flicker is the "
-                       "frame-to-frame change the scene's motion does not explain. The CSV has two more decimals.";
-    page.cropNote = formatString("%d-pixel crops magnified %dx without filtering, each where its cell's reference has "
-                                 "the most edge pixels. Every configuration's crop stands beside the reference's, "
-                                 "with its edge MAE inside the crop under it.",
-                                 options.cropSize, options.zoom);
-    placeTables(page, reportTables(results, options), sceneMatrices(results, options));
-    for (const ConfigurationResult& result : results) {
-        const std::vector<IntermediateImage> images =
-            writeIntermediates(result.intermediates, result.name, paths.intermediates);
-        page.intermediates.insert(page.intermediates.end(), images.begin(), images.end());
-    }
-    writeChart(paths.chart, paths.chartScript, sceneChartFigures(results, options), run);
-    writeText(paths.page, reportPage(page, paths));
-}
-
 static RunInfo describeRun()
 {
     RunInfo run;
@@ -127,7 +112,7 @@ static double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The table on standard output once every output is written, and the last word on standard error.
+// The table on standard output once every output is in place, and the last word on standard error.
 static int finishRun(const std::string& markdown, const OutputPaths& paths, const RunInfo& run)
 {
     std::cout << markdown << std::flush;
@@ -137,35 +122,74 @@ static int finishRun(const std::string& markdown, const OutputPaths& paths, cons
     return EXIT_SUCCESS;
 }
 
-static int run(const Options& options, const OutputPaths& paths)
+static std::string writeSceneReport(const ReportStage& stage, const ReferenceSequence& reference,
+                                    const std::vector<ConfigurationResult>& results, const Options& options,
+                                    RunInfo& run, const Baseline* baseline, const std::vector<CropColumn>& crops)
+{
+    const OutputPaths& paths = stage.staged;
+    ReportContent content = sceneReportContent(results, options, run, baseline, crops);
+    run = content.run;
+    for (const ConfigurationResult& result : results) {
+        const std::vector<IntermediateImage> images =
+            writeIntermediates(result.intermediates, result.names.front(), paths.intermediates);
+        content.intermediates.insert(content.intermediates.end(), images.begin(), images.end());
+    }
+
+    const std::string markdown = markdownText(content);
+    writeText(paths.table, markdown);
+    writeText(paths.csv, sceneCsv(results, options));
+    writeContactSheet(paths.sheet, reference, results, options);
+    writeText(paths.page, reportPage(content, stage.destinations));
+    return markdown;
+}
+
+static int run(const Options& options, const OutputPaths& paths, const Baseline* baseline)
 {
     const auto start = std::chrono::steady_clock::now();
+    // Everything that could end the run is checked before minutes go into measuring.
+    std::string error;
+    if (!checkRunDirectory(options.runDirectory, error))
+        return refuse(error);
     RUNTIME_ASSERT(chdir(options.runDirectory.c_str()) == 0, "Cannot enter the run directory " << options.runDirectory);
-    // Every output is checked before minutes go into measuring.
-    prepareOutputs(paths);
-    checkChartTool();
-    openHiddenWindow();
-
+    if (!openHiddenWindow())
+        return noDisplay();
+    // The run directory's files are read, in the viewer's order, before any output is made.
     glManager = new GLManager();
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     RUNTIME_ASSERT(maxSize >= glManager->windowWidth * referenceScale,
                    "The reference needs " << glManager->windowWidth * referenceScale
                                           << " pixel wide textures; the driver allows " << maxSize);
+    int sheetWidth = 0, sheetHeight = 0;
+    sceneSheetSize(options, sheetWidth, sheetHeight);
+    if (!checkSheetSize(sheetWidth, sheetHeight, error))
+        return refuse(error);
+    ReportStage stage(paths);
     RunInfo run = describeRun();
 
-    const ReferenceSequence reference = renderReference(*glManager, options);
+    std::vector<CropColumn> crops;
+    const ReferenceSequence reference = renderReference(*glManager, options, stage.staged.crops, crops);
     std::vector<ConfigurationResult> results;
     for (size_t i = 0; i < options.configurations.size(); ++i) {
+        const Configuration& configuration = *options.configurations[i];
         const std::string progress = formatString("[%zu/%zu]", i + 1, options.configurations.size());
-        results.push_back(measureConfiguration(*glManager, *options.configurations[i], reference, options, progress));
+        applyConfiguration(configuration, *glManager);
+        if (ConfigurationResult* same = findSameSettings(results, *glManager, configuration)) {
+            std::cerr << "jaglens-measure: " << progress << " " << configuration.name << ": the settings of "
+                      << same->names.front() << ", measured once\n";
+            same->names.push_back(configuration.name);
+            continue;
+        }
+        results.push_back(
+            measureConfiguration(*glManager, configuration, reference, options, stage.staged.crops, progress));
     }
     run.seconds = secondsSince(start);
 
-    writeReport(paths, reference, results, options, run);
+    const std::string markdown = writeSceneReport(stage, reference, results, options, run, baseline, crops);
+    stage.commit(runValues(run, false, options.timingFrames, options.time, options.frames));
     delete glManager;
     glManager = NULL;
-    return finishRun(markdownReport(results, options, run), paths, run);
+    return finishRun(markdown, paths, run);
 }
 
 // The largest picture the post-process stage takes: its texture, the
@@ -182,64 +206,50 @@ static int largestPictureSize()
     return std::min({texture, viewport[0], viewport[1], framebuffer[0], framebuffer[1]});
 }
 
-static void writePictureReport(const OutputPaths& paths, const std::vector<PictureInput>& pictures,
-                               const PictureRun& measured, const Options& options, const RunInfo& run)
+static std::string writePictureReport(const ReportStage& stage, const std::vector<PictureInput>& pictures,
+                                      const PictureRun& measured, const Options& options, RunInfo& run,
+                                      const Baseline* baseline)
 {
-    const std::vector<ReportTable> tables = pictureTables(pictures, measured);
-    writeText(paths.table, markdownText(run, pictureConditions(options), tables));
+    const OutputPaths& paths = stage.staged;
+    const ReportContent content = pictureReportContent(pictures, measured, options, run, baseline);
+    run = content.run;
+    const std::string markdown = markdownText(content);
+    writeText(paths.table, markdown);
     writeText(paths.csv, pictureCsv(pictures, measured));
     std::vector<SheetRow> sheetRows;
     for (const PictureModeResult& mode : measured.modes)
         sheetRows.push_back(mode.sheetRow);
-    writeSheet(paths.sheet, "Each crop beside the reference's or input's; under it, edge MAE or pixels changed",
-               measured.sheetColumns, sheetRows);
-    PageContent page;
-    page.run = run;
-    page.conditions = pictureConditions(options);
-    page.chartNote = "Each point is one post-process mode: its edge MAE (error on the reference's edge pixels, "
-                     "0\u2013255 levels; for a picture without a reference, how much it changed the picture on "
-                     "average) against its median GL cost at the picture's size. Lower is closer to the reference, "
-                     "further left is cheaper. The top panel pools every picture, the cost of each once; below, each "
-                     "picture on its own.";
-    page.figuresNote = "MAE and PSNR against the reference over the whole picture and on the reference's edge "
-                       "pixels; flat pixels moved: pixels off those edges that the mode changed. Changed pixels and "
-                       "mean change: how much the mode changed the input, all a picture without a reference has. "
-                       "The CSV has two more decimals.";
-    page.cropNote = formatString("%d-pixel crops (no larger than the picture's shorter side) magnified %dx without "
-                                 "filtering, each where its picture's reference, or the picture itself without one, "
-                                 "has the most edge pixels. Every mode's crop stands beside the reference's (or the "
-                                 "input's), with its edge MAE inside the crop under it (or how many of its pixels "
-                                 "the mode changed).",
-                                 options.cropSize, options.zoom);
-    placeTables(page, tables, pictureMatrices(pictures, measured));
-    for (const PictureModeResult& mode : measured.modes)
-        page.intermediates.insert(page.intermediates.end(), mode.intermediates.begin(), mode.intermediates.end());
-    writeChart(paths.chart, paths.chartScript, pictureChartFigures(pictures, measured), run);
-    writeText(paths.page, reportPage(page, paths));
+    writeSheet(paths.sheet, pictureSheetTitle, measured.sheetColumns, sheetRows);
+    writeText(paths.page, reportPage(content, stage.destinations));
+    return markdown;
 }
 
-static int runPictures(const Options& options, const OutputPaths& paths, const std::vector<PictureInput>& pictures)
+static int runPictures(const Options& options, const OutputPaths& paths, const std::vector<PictureInput>& pictures,
+                       const Baseline* baseline)
 {
     const auto start = std::chrono::steady_clock::now();
-    RUNTIME_ASSERT(chdir(options.runDirectory.c_str()) == 0, "Cannot enter the run directory " << options.runDirectory);
-    openHiddenWindow();
-    // A picture too large for this driver is a bad input: refused before any output is made.
+    if (!openHiddenWindow())
+        return noDisplay();
+    // A picture too large for this driver, or for the contact sheet, is a
+    // bad input: refused before any output is made. The sheet's texts need
+    // the font of the run directory.
     std::string error;
-    if (!checkPictureSizes(pictures, largestPictureSize(), error)) {
-        std::cerr << "jaglens-measure: " << error << "\n";
-        glfwTerminate();
-        return 2;
-    }
-    prepareOutputs(paths);
-    checkChartTool();
+    if (!checkPictureSizes(pictures, largestPictureSize(), error) || !checkRunDirectory(options.runDirectory, error))
+        return refuse(error);
+    RUNTIME_ASSERT(chdir(options.runDirectory.c_str()) == 0, "Cannot enter the run directory " << options.runDirectory);
+    int sheetWidth = 0, sheetHeight = 0;
+    pictureSheetSize(pictures, options, sheetWidth, sheetHeight);
+    if (!checkSheetSize(sheetWidth, sheetHeight, error))
+        return refuse(error);
+    ReportStage stage(paths);
     RunInfo run = describeRun();
 
-    const PictureRun measured = measurePictures(pictures, options, paths.intermediates);
+    const PictureRun measured = measurePictures(pictures, options, stage.staged.intermediates, stage.staged.crops);
     run.seconds = secondsSince(start);
 
-    writePictureReport(paths, pictures, measured, options, run);
-    return finishRun(markdownText(run, pictureConditions(options), pictureTables(pictures, measured)), paths,
-                     run);
+    const std::string markdown = writePictureReport(stage, pictures, measured, options, run, baseline);
+    stage.commit(runValues(run, true, options.timingFrames, options.time, options.frames));
+    return finishRun(markdown, paths, run);
 }
 
 int main(int argc, char** argv)
@@ -260,16 +270,21 @@ int main(int argc, char** argv)
         std::cout << "jaglens-measure " << JAGLENS_VERSION << "\n";
         return EXIT_SUCCESS;
     }
-    // Pictures are read and checked before anything else happens: a bad one
-    // is refused as a bad argument is.
+    // The pictures and the baseline are read and checked before anything
+    // else happens: a bad one is refused as a bad argument is.
     std::vector<PictureInput> pictures;
-    if (!options.pictures.empty() && (!checkPicturesAreNotOutputs(options.pictures, paths, error) ||
-                                      !loadPictureInputs(options.pictures, pictures, error))) {
+    Baseline baseline;
+    const bool compared = !options.baselineDirectory.empty();
+    if ((!options.pictures.empty() && (!checkPicturesAreNotOutputs(options.pictures, paths, error) ||
+                                       !loadPictureInputs(options.pictures, pictures, error))) ||
+        (compared && !readBaseline(options.baselineDirectory, !pictures.empty(), options.time, baseline, error))) {
         std::cerr << "jaglens-measure: " << error << "\n";
         return 2;
     }
+    const Baseline* earlier = compared ? &baseline : nullptr;
     // Standard output carries only the table.
     routeWarningsTo(stderr);
-    return runReportingFailures(
-        [&] { return pictures.empty() ? run(options, paths) : runPictures(options, paths, pictures); });
+    return runReportingFailures([&] {
+        return pictures.empty() ? run(options, paths, earlier) : runPictures(options, paths, pictures, earlier);
+    });
 }
