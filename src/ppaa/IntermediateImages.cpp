@@ -42,11 +42,16 @@ const IntermediateDecoding smaaWeightDecoding = {{{"this pixel takes from the on
 // the left (sourceV); the risers stand across the run that boundary is in.
 const ChannelDecoding riserOnThisSide = {"riser on this side, 0 to 3 pixels", level, 3.0};
 const ChannelDecoding riserOnTheFarSide = {"riser on the far side, 0 to 3 pixels", level, 3.0};
-const ChannelDecoding stripe = {"stripe pattern", level, 1.0};
 const IntermediateDecoding bottomSourceDecoding = {
-    {{"edge below: 1 this is the lighter side, 2 the darker", level, 2.0}, riserOnThisSide, riserOnTheFarSide, stripe}};
-const IntermediateDecoding leftSourceDecoding = {{{"edge on the left: 1 this is the lighter side, 2 the darker", level, 2.0},
-                                                  riserOnThisSide, riserOnTheFarSide, stripe}};
+    {{"edge below: 1 this is the lighter side, 2 the darker", level, 2.0},
+     riserOnThisSide,
+     riserOnTheFarSide,
+     {"one pixel thin: 1 both (a stripe), 2 this one, 3 the one below", level, 3.0}}};
+const IntermediateDecoding leftSourceDecoding = {
+    {{"edge on the left: 1 this is the lighter side, 2 the darker", level, 2.0},
+     riserOnThisSide,
+     riserOnTheFarSide,
+     {"one pixel thin: 1 both (a stripe), 2 this one, 3 the left one", level, 3.0}}};
 
 const IntermediateDecoding predicateDecoding = {{{"this pixel takes from the one below", predicateWeight, 0.5},
                                                  {"the one below takes from this pixel", predicateWeight, 0.5},
