@@ -29,13 +29,7 @@ KindLimit kindLimit(DataKind kind)
     return {"a data file", 0};
 }
 
-}  // namespace
-
-int64_t dataFileLimit(DataKind kind)
-{
-    return kindLimit(kind).maxBytes;
-}
-
+// False, with the reason naming the file, when `size` bytes are more than the kind's limit.
 bool withinDataFileLimit(const std::string& path, DataKind kind, int64_t size, std::string& reason)
 {
     const KindLimit limit = kindLimit(kind);
@@ -45,6 +39,8 @@ bool withinDataFileLimit(const std::string& path, DataKind kind, int64_t size, s
              std::to_string(limit.maxBytes) + " bytes " + limit.noun + " may hold.";
     return false;
 }
+
+}  // namespace
 
 void checkDataFileSize(const char* path, DataKind kind, int64_t size)
 {

@@ -27,12 +27,8 @@
 // measure-run.txt, its CSV).
 enum class DataKind { shader, image, lookupTable, font, report };
 
-// The most bytes a file of the kind may hold.
-int64_t dataFileLimit(DataKind kind);
 // Fails a check naming the file when `size` bytes are more than the kind's limit.
 void checkDataFileSize(const char* path, DataKind kind, int64_t size);
-// The same, false with the reason.
-bool withinDataFileLimit(const std::string& path, DataKind kind, int64_t size, std::string& reason);
 
 // "a directory", "a FIFO" ... for the file type in a stat mode.
 const char* fileTypeName(mode_t mode);
