@@ -22,6 +22,8 @@ int fileSize(const char* name)
     RUNTIME_ASSERT(fileStats.st_size <= INT_MAX, "File \"" << escapeControlBytes(name) << "\" holds "
                                                           << fileStats.st_size << " bytes; files over " << INT_MAX
                                                           << " bytes are not read.");
+    // Checked here, before the caller sizes a buffer by it.
+    checkDataFileSize(name, DataKind::shader, fileStats.st_size);
     return int(fileStats.st_size);
 }
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-// Size in bytes of the named file, which must be a regular file whose size
-// fits the signed 32-bit count.
+// Size in bytes of the named shader file, which must be a regular file whose
+// size fits the signed 32-bit count and a shader's size limit (app/DataFile.h).
 int fileSize(const char* name);
 
 // Reads the whole file (a shader), `size` bytes as fileSize gave them, into buffer,

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/DataFile.h"
 #include "app/Diagnostics.h"
 #include "app/Timer.h"
 #include "app/stuff.h"
@@ -24,7 +23,6 @@ GLFragmentProgram::GLFragmentProgram(const char* fileName, const char* prefix)
     program = glCreateProgramObjectARB();
 
     const int size = fileSize(fileName);
-    checkDataFileSize(fileName, DataKind::shader, size);
     std::vector<char> text(size_t(size) + 1);
     readFile(fileName, text.data(), size);
     // The compiler reads a source up to its first zero byte: the text behind one would be dropped unseen.
