@@ -207,12 +207,13 @@ bool ImageFile::load(const char* fileName, int maxDimension, std::string& reason
     // The kind and the declared size, before any pixel is decoded.
     PngReader png;
     PngSource pngSource{bytes, 0, ""};
-    const bool tga = !isPng(bytes) && readAsTga(bytes);
+    const bool pngFile = isPng(bytes);
+    const bool tga = !pngFile && readAsTga(bytes);
     if (tga && bytes.size() < tgaHeaderBytes) {
         reason = truncated;
         return false;
     }
-    if (isPng(bytes)) {
+    if (pngFile) {
         png.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &pngSource, pngError, pngWarning);
         png.info = png.png ? png_create_info_struct(png.png) : nullptr;
         if (!png.info) {
@@ -250,7 +251,7 @@ bool ImageFile::load(const char* fileName, int maxDimension, std::string& reason
         return false;
     }
 
-    if (png.png) {
+    if (pngFile) {
         const size_t rowBytes = png_get_rowbytes(png.png, png.info);
         if (rowBytes != size_t(width) * size_t(components)) {
             reason = cannotLoad + "its rows are not of 8-bit components.";
