@@ -89,7 +89,7 @@ void takeScreenshot()
     struct tm local;
     localtime_r(&now, &local);
     strftime(timeStamp, sizeof(timeStamp), "%Y-%m-%d_%H-%M-%S", &local);
-    MessageOverlay::instance().post(png.empty() ? formatString("Could not save screenshot: the picture could not be "
-                                                               "encoded as PNG (out of memory?).")
+    MessageOverlay::instance().post(png.empty() ? std::string("Could not save screenshot: the picture could not be "
+                                                              "encoded as PNG (out of memory?).")
                                                 : storeCapture(png, timeStamp));
 }
