@@ -108,8 +108,8 @@ void GLRenderTexture::setWrapping(GLint mode)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode);
 }
 
-// Image files and the PNG read-back live here too, so that their checks
-// name this source like every other check of the class.
+// Image files are loaded here too, so that their checks name this source
+// like every other check of the class.
 
 static void chooseImageFormat(int components, GLenum* internalFormat, GLenum* format)
 {
