@@ -32,6 +32,27 @@ struct PlacedText {
     float x;
 };
 
+// Calls visit with every combination of the settings the keys reach, and every sample count up to 99.
+template <class Visit>
+void forEverySetting(Visit visit)
+{
+    ComparisonSettings s;
+    for (float scaleX : {0.5f, 1.0f, 1.5f, 2.0f})
+        for (float scaleY : {0.5f, 1.0f, 1.5f, 2.0f})
+            for (int samples = 1; samples <= 99; ++samples)
+                for (float shading : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f})
+                    for (int mode = 0; mode < PPAA_MODE_COUNT; ++mode)
+                        for (bool alphaToCoverage : {false, true}) {
+                            s.scaleX = scaleX;
+                            s.scaleY = scaleY;
+                            s.sampleCount = samples;
+                            s.sampleShading = shading;
+                            s.mode = PPAAMode(mode);
+                            s.alphaToCoverage = alphaToCoverage;
+                            visit(s);
+                        }
+}
+
 class TextFitsWindow : public ViewerTest {
 protected:
     // Every text's right edge lies inside the margin; prints the widest in window pixels.
@@ -72,20 +93,10 @@ protected:
 TEST_F(TextFitsWindow, statusLineAtEverySettingUpToTwoDigitSampleCounts)
 {
     std::vector<PlacedText> lines;
-    for (float scaleX : {0.5f, 1.0f, 1.5f, 2.0f})
-        for (float scaleY : {0.5f, 1.0f, 1.5f, 2.0f})
-            for (int samples = 1; samples <= 99; ++samples)
-                for (float shading : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f})
-                    for (int mode = 0; mode < PPAA_MODE_COUNT; ++mode)
-                        for (bool alphaToCoverage : {false, true}) {
-                            m.scaleX = scaleX;
-                            m.scaleY = scaleY;
-                            m.sampleCount = samples;
-                            m.sampleShading = shading;
-                            m.aaManager->mode = PPAAMode(mode);
-                            m.alphaToCoverage = alphaToCoverage;
-                            lines.push_back(PlacedText{m.statusLine(), GLManager::statusLineX});
-                        }
+    forEverySetting([&](const ComparisonSettings& s) {
+        m.applySettings(s);
+        lines.push_back(PlacedText{m.statusLine(), GLManager::statusLineX});
+    });
     expectInsideTheWindow("status line", lines);
 }
 
@@ -181,22 +192,10 @@ namespace {
 TEST_F(TextFitsWindow, configurationNamesFitHalfTheWindowAtEverySetting)
 {
     std::vector<PlacedText> names;
-    ComparisonSettings s;
-    for (float scaleX : {0.5f, 1.0f, 1.5f, 2.0f})
-        for (float scaleY : {0.5f, 1.0f, 1.5f, 2.0f})
-            for (int samples = 1; samples <= 99; ++samples)
-                for (float shading : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f})
-                    for (int mode = 0; mode < PPAA_MODE_COUNT; ++mode)
-                        for (bool alphaToCoverage : {false, true}) {
-                            s.scaleX = scaleX;
-                            s.scaleY = scaleY;
-                            s.sampleCount = samples;
-                            s.sampleShading = shading;
-                            s.mode = PPAAMode(mode);
-                            s.alphaToCoverage = alphaToCoverage;
-                            // Placed in the right half, shifted by half the window: the left half's measure.
-                            names.push_back(PlacedText{s.shortName(), ViewComposer::nameMargin + 800.0f});
-                        }
+    forEverySetting([&](const ComparisonSettings& s) {
+        // Placed in the right half, shifted by half the window: the left half's measure.
+        names.push_back(PlacedText{s.shortName(), ViewComposer::nameMargin + 800.0f});
+    });
     for (PPAAMode mode = 0; mode < PPAA_MODE_COUNT; ++mode) {
         m.aaManager->mode = mode;
         for (const AAIntermediateImage& image : m.aaManager->intermediateImages())
