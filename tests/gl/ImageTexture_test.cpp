@@ -66,6 +66,19 @@ GLint integer(GLenum name)
     return value;
 }
 
+// The texture drawn by a fullscreen quad over a new width x height RGBA target, read back.
+testing_support::Image drawnOverATarget(GLRenderTexture& texture, int width, int height)
+{
+    GLRenderTexture target(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1, false);
+    testing_support::setPostProcessState(width, height);
+    target.makeCurrent();
+    texture.bindTexture(0);
+    drawFullscreenQuad();
+    target.release();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    return testing_support::readTarget(&target);
+}
+
 // Test names show the case name, not the bytes of the case.
 void PrintTo(const ImageCase& c, std::ostream* out) { *out << c.name; }
 
@@ -141,16 +154,9 @@ TEST(ImageTextureSampling, texcoordOriginIsTheTopLeftPixelOfTheFile)
     const std::vector<uint8_t> pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
     writeImage("textures/corners.png", FileType::png, 2, 2, 4, pixels);
     GLRenderTexture texture("textures/corners.png");
-    GLRenderTexture target(2, 2, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1, false);
-
-    testing_support::setPostProcessState(2, 2);
-    target.makeCurrent();
-    texture.bindTexture(0);
-    drawFullscreenQuad();
-    target.release();
 
     // Target row 0 is drawn with t near 0.
-    const testing_support::Image image = testing_support::readTarget(&target);
+    const testing_support::Image image = drawnOverATarget(texture, 2, 2);
     const uint8_t* origin = image.at(0, 0);
     EXPECT_EQ(std::vector<uint8_t>(origin, origin + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
     const uint8_t* fileBottomRight = image.at(1, 1);
@@ -549,17 +555,7 @@ TEST_P(GreyImageTexture, drawsGreyNotRedAndGreen)
     const GreyImage& c = GetParam();
     writeImage("textures/grey.image", c.type, 2, 1, c.components, c.pixels);
     GLRenderTexture texture("textures/grey.image");
-    GLRenderTexture target(2, 1, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1, false);
-
-    testing_support::setPostProcessState(2, 1);
-    target.makeCurrent();
-    texture.bindTexture(0);
-    drawFullscreenQuad();
-    target.release();
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-
-    const testing_support::Image image = testing_support::readTarget(&target);
-    EXPECT_EQ(image.rgba, c.drawn);
+    EXPECT_EQ(drawnOverATarget(texture, 2, 1).rgba, c.drawn);
 }
 
 INSTANTIATE_TEST_SUITE_P(
