@@ -239,8 +239,7 @@ std::string baseFile(Base base)
 // What loading a hostile file must give.
 enum class Outcome {
     truncated,      // refused: the file ends before its pixels do
-    headerMismatch, // refused: a TGA that holds other bytes than its header describes
-    decoderError,   // refused by stb_image itself
+    decoderError,   // refused by the decoder itself (libpng, stb_image)
     refused,        // refused, for whichever reason
     loads,          // a texture of the base image, pixel for pixel
     either,         // a texture, or a refusal; never a crash
@@ -495,10 +494,9 @@ TEST_P(HostileImageFile, isRefusedNamingTheFileOrLoadsAsItsHeaderSays)
     }
     EXPECT_NE(c.outcome, Outcome::loads) << report;
     EXPECT_THAT(report, testing::HasSubstr("\"textures/hostile.image\""));
-    const char* reason = c.outcome == Outcome::truncated        ? "before its pixels do: it is truncated."
-                         : c.outcome == Outcome::headerMismatch ? ": the header does not match the pixels."
-                         : c.outcome == Outcome::decoderError   ? "Could not load image file \"textures/hostile.image\": "
-                                                                : "";
+    const char* reason = c.outcome == Outcome::truncated      ? "before its pixels do: it is truncated."
+                         : c.outcome == Outcome::decoderError ? "Could not load image file \"textures/hostile.image\": "
+                                                              : "";
     EXPECT_THAT(report, testing::HasSubstr(reason));
 }
 
