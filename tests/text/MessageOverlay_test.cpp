@@ -35,16 +35,19 @@ protected:
             overlay.post("Message " + std::to_string(overlay.messages.size()));
     }
 
-    void drawFrame()
+    // One frame of the overlay over the blue picture: step is draw, or advance (which draws nothing).
+    void runFrame(void (MessageOverlay::*step)())
     {
         testing_support::setPostProcessState(800, 600);
         target->makeCurrent();
         glClearColor(0, 0, 1, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        overlay.draw();
+        (overlay.*step)();
         target->release();
         frame = testing_support::readTarget(target.get());
     }
+
+    void drawFrame() { runFrame(&MessageOverlay::draw); }
 
     void drawFrames(int count)
     {
@@ -253,12 +256,7 @@ TEST_F(MessageOverlayFrames, aFrameAdvancedWithoutDrawingMovesEverythingAsADrawn
     post(7);
     drawFrame();
     age(1, 10.5);
-    target->makeCurrent();
-    glClearColor(0, 0, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    overlay.advance();
-    target->release();
-    frame = testing_support::readTarget(target.get());
+    runFrame(&MessageOverlay::advance);
 
     expectSlots(liveSlots(), drawnSlots);
     EXPECT_EQ(overlay.bandHeight, drawnBand);
