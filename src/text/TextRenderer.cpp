@@ -1,7 +1,5 @@
 #include "text/TextRenderer.h"
 
-#include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <vector>
 
