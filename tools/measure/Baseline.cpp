@@ -108,8 +108,9 @@ bool readBaseline(const std::string& directory, bool pictureRun, float time, Bas
 {
     const std::string intro = "--baseline " + directory + ": ";
     struct stat status;
-    if (stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-        error = intro + (stat(directory.c_str(), &status) != 0 ? "no such directory" : "not a directory");
+    const bool exists = stat(directory.c_str(), &status) == 0;
+    if (!exists || !S_ISDIR(status.st_mode)) {
+        error = intro + (exists ? "not a directory" : "no such directory");
         return false;
     }
     std::string text, reason;
