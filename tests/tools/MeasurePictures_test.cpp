@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ using measure_test::filesIn;
 using measure_test::parseCsv;
 using measure_test::runMeasure;
 using measure_test::ToolRun;
+using measure_test::treeOf;
 using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::UnorderedElementsAreArray;
@@ -275,14 +277,6 @@ void writePictureFixtures(const fs::path& directory, int largestTexture)
     testing_support::writeWholeFile(in("cut.png"), whole.substr(0, whole.size() / 2));
 }
 
-std::set<std::string> everyFileIn(const fs::path& directory)
-{
-    std::set<std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(directory))
-        files.insert(entry.path().string());
-    return files;
-}
-
 TEST_P(MeasureBadPictures, exitWithTwoAndTheReasonHavingWrittenNothing)
 {
     GLint largestTexture = 0;
@@ -290,7 +284,7 @@ TEST_P(MeasureBadPictures, exitWithTwoAndTheReasonHavingWrittenNothing)
     const fs::path directory = fs::absolute(std::string("refused-") + GetParam().name);
     fs::create_directory(directory);
     writePictureFixtures(directory, largestTexture);
-    const std::set<std::string> before = everyFileIn(directory);
+    const std::map<std::string, std::string> before = treeOf(directory.string());
 
     // From the case's directory, so that a default output would land there.
     const ToolRun run = runMeasure(GetParam().arguments, "cd '" + directory.string() + "' &&");
@@ -301,7 +295,7 @@ TEST_P(MeasureBadPictures, exitWithTwoAndTheReasonHavingWrittenNothing)
         reason.replace(width, 2, std::to_string(largestTexture + 1));
     EXPECT_THAT(run.err, HasSubstr("jaglens-measure: " + reason));
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(everyFileIn(directory), before) << "a refused picture run wrote something";
+    EXPECT_EQ(treeOf(directory.string()), before) << "a refused picture run wrote something";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -98,4 +98,15 @@ std::vector<std::string> filesIn(const std::string& directory)
     return names;
 }
 
+std::map<std::string, std::string> treeOf(const std::string& directory)
+{
+    std::map<std::string, std::string> tree;
+    if (!fs::exists(directory))
+        return tree;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(directory))
+        tree[entry.path().lexically_relative(directory).string()] =
+            entry.is_regular_file() ? testing_support::readWholeFile(entry.path().string()) : "/";
+    return tree;
+}
+
 }  // namespace measure_test

@@ -1,5 +1,6 @@
 // jaglens-measure started as a user starts it, from the test's working
-// directory, with its standard output and error kept; and its CSV read back.
+// directory, with its standard output and error kept; its CSV read back, and
+// the directories it writes taken stock of.
 #pragma once
 
 #include <map>
@@ -37,5 +38,11 @@ double figure(const Figures& figures, const std::string& key, const std::string&
 
 // The names of the entries of a directory.
 std::vector<std::string> filesIn(const std::string& directory);
+
+// Every entry under the directory, by its path relative to it, with the
+// contents of a regular file ("/" for any other entry): two states of a
+// directory compare equal only when nothing in it changed. Empty when there
+// is no such directory.
+std::map<std::string, std::string> treeOf(const std::string& directory);
 
 }  // namespace measure_test

@@ -26,6 +26,7 @@ using measure_test::runMeasure;
 using measure_test::runQuickMeasurement;
 using measure_test::splitFields;
 using measure_test::ToolRun;
+using measure_test::treeOf;
 using testing::HasSubstr;
 using testing::Not;
 using testing::UnorderedElementsAreArray;
@@ -327,16 +328,6 @@ TEST(Measure, FullStandardOutputEndsWithOneAndTheReasonAndNoSuccessMessage)
     struct stat device;
     ASSERT_EQ(stat("/dev/full", &device), 0);
     EXPECT_TRUE(S_ISCHR(device.st_mode));
-}
-
-// Every file under the directory with its contents, to compare two states.
-std::map<std::string, std::string> treeOf(const std::string& directory)
-{
-    std::map<std::string, std::string> tree;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(directory))
-        tree[entry.path().lexically_relative(directory).string()] =
-            entry.is_regular_file() ? testing_support::readWholeFile(entry.path().string()) : "(directory)";
-    return tree;
 }
 
 // A file size limit stands in for a disk that fills during the run: the

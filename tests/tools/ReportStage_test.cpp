@@ -12,7 +12,9 @@
 #include "measure/OutputPaths.h"
 #include "measure/ReportStage.h"
 #include "support/GLTestContext.h"
+#include "tools/MeasureRun.h"
 
+using measure_test::treeOf;
 using testing::HasSubstr;
 
 namespace fs = std::filesystem;
@@ -40,17 +42,6 @@ void writeRun(const ReportStage& stage, const std::string& text, const std::stri
     testing_support::writeWholeFile(stage.staged.crops + "/shader/" + text + ".png", text);
     if (!intermediate.empty())
         testing_support::writeWholeFile(stage.staged.intermediates + "/" + intermediate, text);
-}
-
-std::map<std::string, std::string> treeOf(const std::string& directory)
-{
-    std::map<std::string, std::string> tree;
-    if (!fs::exists(directory))
-        return tree;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(directory))
-        tree[entry.path().lexically_relative(directory).string()] =
-            entry.is_regular_file() ? testing_support::readWholeFile(entry.path().string()) : "/";
-    return tree;
 }
 
 // The failed check's message, or "" when nothing failed.

@@ -14,6 +14,14 @@ namespace {
 
 std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
 
+std::string joinedNames(const std::vector<std::string>& names, const char* separator)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : separator) + name;
+    return text;
+}
+
 // The fields of a CSV line: a field in double quotes may hold commas and
 // doubled quotes. False on a quote left open.
 bool csvFields(const std::string& line, std::vector<std::string>& fields)
@@ -108,8 +116,9 @@ bool readBaseline(const std::string& directory, bool pictureRun, float time, Bas
 {
     const std::string intro = "--baseline " + directory + ": ";
     struct stat status;
-    if (stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-        error = intro + (stat(directory.c_str(), &status) != 0 ? "no such directory" : "not a directory");
+    const bool exists = stat(directory.c_str(), &status) == 0;
+    if (!exists || !S_ISDIR(status.st_mode)) {
+        error = intro + (exists ? "not a directory" : "no such directory");
         return false;
     }
     std::string text, reason;
@@ -214,19 +223,13 @@ std::string changeVerdict(int error, const std::vector<int>& costs, const std::v
     for (size_t i = 0; i < costs.size(); ++i)
         if (costs[i] != 0)
             (costs[i] < 0 ? better : worse).push_back(kinds[i].name);
-    auto list = [](const std::vector<std::string>& items) {
-        std::string text;
-        for (const std::string& item : items)
-            text += (text.empty() ? "" : ", ") + item;
-        return text;
-    };
     if (better.empty() && worse.empty())
         return "no change beyond the noise";
     if (worse.empty())
-        return "better (" + list(better) + ")";
+        return "better (" + joinedNames(better, ", ") + ")";
     if (better.empty())
-        return "worse (" + list(worse) + ")";
-    return "mixed: better " + list(better) + ", worse " + list(worse);
+        return "worse (" + joinedNames(worse, ", ") + ")";
+    return "mixed: better " + joinedNames(better, ", ") + ", worse " + joinedNames(worse, ", ");
 }
 
 void compareWithBaseline(const Baseline& baseline, const std::vector<ComparedConfiguration>& configurations,
@@ -310,11 +313,9 @@ void compareWithBaseline(const Baseline& baseline, const std::vector<ComparedCon
         if (found == byVerdict.end())
             continue;
         // "; " between configurations: a configuration's names are joined by ", ".
-        std::string names;
-        for (const std::string& name : found->second)
-            names += (names.empty() ? "" : "; ") + name;
         summary += std::string(first ? " " : "; ") +
-                   (std::string(word) == "no" ? "no change beyond the noise" : std::string(word)) + ": " + names;
+                   (std::string(word) == "no" ? "no change beyond the noise" : std::string(word)) + ": " +
+                   joinedNames(found->second, "; ");
         first = false;
     }
     if (first)
@@ -335,12 +336,8 @@ void compareWithBaseline(const Baseline& baseline, const std::vector<ComparedCon
                                                        "beyond the spreads may be the machine's.",
                                                        baseline.lowestLoad, baseline.highestLoad, run.lowestLoad,
                                                        run.highestLoad));
-    if (!missing.empty()) {
-        std::string names;
-        for (const std::string& name : missing)
-            names += (names.empty() ? "" : "; ") + name;
-        content.baselineVerdict.push_back("Not in the baseline: " + names + ".");
-    }
+    if (!missing.empty())
+        content.baselineVerdict.push_back("Not in the baseline: " + joinedNames(missing, "; ") + ".");
     content.baseline = {pooled, matrix};
     content.details.push_back(perCell);
 }

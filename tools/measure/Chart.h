@@ -1,5 +1,5 @@
 // The trade-off chart: an error figure against cost for every
-// configuration, one panel for the measured cells pooled and one for each
+// configuration, panels for the measured cells pooled and one for each
 // cell (a scene cell or a picture). Each panel is an SVG drawing for the
 // page: every point named beside it, its cost's interquartile range as a
 // bar, and the Pareto front as a line through the configurations that no
@@ -29,7 +29,7 @@ struct ChartEntry {
 };
 
 struct ChartPanel {
-    std::string title;   // "All cells: edge MAE against whole-frame cost"
+    std::string title;   // "All cells: edge error against the whole frame's cost"
     std::string costAxis;   // "frame ms"
     std::string valueAxis;  // "edge MAE (levels)"
     bool front = true;      // false where the figure is no error (a picture's change): no front

@@ -15,15 +15,6 @@ namespace {
 const double positiveStops[3][3] = {{0, 0, 0}, {200, 90, 20}, {255, 225, 130}};
 const double negativeStops[3][3] = {{0, 0, 0}, {30, 90, 210}, {150, 215, 255}};
 
-Colour rampAt(const double (&stops)[3][3], double t)
-{
-    const double position = std::min(t, 1.0) * 2.0;
-    const int low = std::min(int(position), 1);
-    const double f = position - low;
-    auto mix = [&](int c) { return uint8_t(stops[low][c] + (stops[low + 1][c] - stops[low][c]) * f + 0.5); };
-    return {mix(0), mix(1), mix(2)};
-}
-
 }  // namespace
 
 int pageZoom(int cropSize, int zoom) { return std::max(1, std::min(zoom, pageTileLimit / cropSize)); }
@@ -31,7 +22,7 @@ int pageZoom(int cropSize, int zoom) { return std::max(1, std::min(zoom, pageTil
 Colour differenceColour(double levels)
 {
     const double t = std::fabs(levels) / differenceScale;
-    return levels >= 0.0 ? rampAt(positiveStops, t) : rampAt(negativeStops, t);
+    return rampThrough(levels >= 0.0 ? positiveStops : negativeStops, 3, t);
 }
 
 std::string differenceGradient()

@@ -41,7 +41,7 @@ RGBAImage motionStrip(const std::vector<RGBAImage>& frames);
 struct CropTile {
     std::string name;  // the configuration's names, "p1-none, none"
     std::string crop, difference, motion;
-    std::string figure;  // under the crop: "edge MAE 4.12 here"
+    std::string figure;  // under the crop: "edge MAE 4.12 in the crop"
 };
 
 struct CropColumn {

@@ -1,5 +1,6 @@
 // GL-side cost of a stretch of GL calls: a GL_TIME_ELAPSED query around them.
-// Reading the result waits until the GL has finished those calls.
+// Reading the result waits until the GL has finished those calls. Beside it,
+// what every timing shares: the untimed frames first, and the machine's load.
 #pragma once
 
 #include <GL/glew.h>

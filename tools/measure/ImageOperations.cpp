@@ -22,6 +22,15 @@ RGBAImage filledImage(int width, int height, Colour colour)
     return image;
 }
 
+Colour rampThrough(const double (*stops)[3], int count, double t)
+{
+    const double position = std::min(t, 1.0) * double(count - 1);
+    const int low = std::min(int(position), count - 2);
+    const double f = position - low;
+    auto mix = [&](int c) { return uint8_t(stops[low][c] + (stops[low + 1][c] - stops[low][c]) * f + 0.5); };
+    return {mix(0), mix(1), mix(2)};
+}
+
 RGBAImage boxFilterDown(const RGBAImage& image, int factor)
 {
     RUNTIME_ASSERT(image.width % factor == 0 && image.height % factor == 0,

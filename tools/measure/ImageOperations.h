@@ -1,7 +1,7 @@
 // What the measuring tool does to pictures on the CPU: box-filter the
-// supersampled reference down, cut and magnify crops, and lay pictures out
-// on a sheet. Coordinates follow RGBAImage: (x, y) from the lower-left
-// corner, y counting upwards.
+// supersampled reference down, cut and magnify crops, lay pictures out on a
+// sheet, and colour false-colour images along a ramp. Coordinates follow
+// RGBAImage: (x, y) from the lower-left corner, y counting upwards.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,10 @@ void setPixel(RGBAImage& image, int x, int y, Colour colour);
 
 // An opaque picture of one colour.
 RGBAImage filledImage(int width, int height, Colour colour);
+
+// The colour at t (0 to 1, the last stop beyond) on the ramp through the
+// `count` stops, evenly spaced, each {r, g, b} in 0 to 255 levels.
+Colour rampThrough(const double (*stops)[3], int count, double t);
 
 // Each factor x factor block averaged into one pixel (rounded): the box
 // filter that brings the supersampled reference to the window size.

@@ -43,11 +43,7 @@ Colour rampColour(double value)
         return {0, 0, 0};
     // Blue, magenta, orange, pale yellow: every step is visible on black.
     static const double stops[4][3] = {{60, 60, 210}, {200, 50, 160}, {250, 140, 30}, {255, 250, 190}};
-    const double position = std::min(value, 1.0) * 3.0;
-    const int low = std::min(int(position), 2);
-    const double t = position - low;
-    auto mix = [&](int c) { return uint8_t(stops[low][c] + (stops[low + 1][c] - stops[low][c]) * t + 0.5); };
-    return {mix(0), mix(1), mix(2)};
+    return rampThrough(stops, 4, value);
 }
 
 std::vector<CapturedIntermediate> captureIntermediates(const AAManager& manager)

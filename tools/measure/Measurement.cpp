@@ -1,24 +1,19 @@
 #include "Measurement.h"
 
 #include <algorithm>
-#include <chrono>
 #include <iostream>
 
 #include "ContactSheet.h"
 #include "FrameCapture.h"
 #include "GpuTimer.h"
 #include "Intermediates.h"
+#include "app/Timer.h"
 #include "app/stuff.h"
 #include "ppaa/FullscreenQuad.h"
 
 // TPXAA's history starts cleared after a rebuild; these frames give it the
 // history a running viewer would have at the measured time.
 static const int warmUpFrames = 2;
-
-static double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 std::string ConfigurationResult::label() const
 {
@@ -36,13 +31,13 @@ ReferenceSequence renderReference(GLManager& manager, const Options& options, co
     applyConfiguration(referenceConfiguration(), manager);
     ReferenceSequence reference;
     for (int frame = 0; frame < options.frames; ++frame) {
-        const auto start = std::chrono::steady_clock::now();
+        const Timer stopwatch;
         prepareFrame(manager, options.time + float(frame) * frameStep);
         manager.renderFrame();
         reference.frames.push_back(captureReferencePicture(manager));
         std::cerr << formatString("jaglens-measure: reference frame %d/%d (%dx%d, %d samples each shaded) %.1f s\n",
                                   frame + 1, options.frames, manager.bufferWidth, manager.bufferHeight,
-                                  manager.sampleCount, secondsSince(start));
+                                  manager.sampleCount, stopwatch.elapsedMicroseconds() / 1e6);
     }
     reference.edges.resize(sceneCount);
     reference.crops.resize(sceneCount);
@@ -144,7 +139,7 @@ ConfigurationResult measureConfiguration(GLManager& manager, const Configuration
                                          const ReferenceSequence& reference, const Options& options,
                                          const std::string& cropsDirectory, const std::string& progressPrefix)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const Timer stopwatch;
     ConfigurationResult result;
     result.names = {configuration.name};
     result.settings = manager.settings();
@@ -192,6 +187,6 @@ ConfigurationResult measureConfiguration(GLManager& manager, const Configuration
 
     std::cerr << ", " << options.timingFrames << " timed";
     result.cost = measureCost(manager, options);
-    std::cerr << formatString(", %.1f s\n", secondsSince(start));
+    std::cerr << formatString(", %.1f s\n", stopwatch.elapsedMicroseconds() / 1e6);
     return result;
 }

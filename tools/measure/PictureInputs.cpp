@@ -1,12 +1,12 @@
 #include "PictureInputs.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <new>
 #include <sys/stat.h>
 
+#include "app/DataFile.h"
 #include "app/stuff.h"
 
 namespace fs = std::filesystem;
@@ -24,8 +24,9 @@ bool hasControlCharacter(const std::string& text)
     return false;
 }
 
-// Only regular files are opened: a directory reads as garbage and a FIFO
-// would block the run until someone writes to it.
+// Every input is examined before any is decoded, so that a bad one is
+// refused at once: it must be a regular file that opens. The open is the
+// data-file reader's, as the decoder's is, which never waits on a FIFO.
 bool checkRegularFile(const std::string& role, const std::string& path, std::string& error)
 {
     struct stat status;
@@ -41,12 +42,11 @@ bool checkRegularFile(const std::string& role, const std::string& path, std::str
         error = "cannot read " + role + " " + inQuotes(path) + ": it is not a regular file";
         return false;
     }
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = "cannot read " + role + " " + inQuotes(path) + ": " + std::strerror(errno);
+    int openError = 0;
+    if (!DataFile::open(path.c_str(), DataKind::image, openError)) {
+        error = "cannot read " + role + " " + inQuotes(path) + ": " + std::strerror(openError);
         return false;
     }
-    std::fclose(file);
     return true;
 }
 

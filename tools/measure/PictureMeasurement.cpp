@@ -1,7 +1,6 @@
 #include "PictureMeasurement.h"
 
 #include <algorithm>
-#include <chrono>
 #include <iostream>
 
 #include "GpuTimer.h"
@@ -93,7 +92,7 @@ PictureRun measurePictures(const std::vector<PictureInput>& pictures, const Opti
         run.modes.push_back(std::move(result));
     }
     for (size_t index = 0; index < pictures.size(); ++index) {
-        const auto start = std::chrono::steady_clock::now();
+        const Timer stopwatch;
         const PictureInput& input = pictures[index];
         const int width = input.picture.width, height = input.picture.height;
         const SceneCell whole = {input.name.c_str(), 0, 0, width, height};
@@ -173,8 +172,7 @@ PictureRun measurePictures(const std::vector<PictureInput>& pictures, const Opti
             result.pictures.push_back(figures);
         }
         run.cropColumns.push_back(column);
-        std::cerr << formatString(", %.1f s\n",
-                                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        std::cerr << formatString(", %.1f s\n", stopwatch.elapsedMicroseconds() / 1e6);
     }
     return run;
 }

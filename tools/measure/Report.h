@@ -36,7 +36,7 @@ struct ReportTable {
 // Everything a run's Markdown and page show.
 struct ReportContent {
     RunInfo run;
-    std::string conditions;            // measuringConditions()
+    std::string conditions;            // measuringConditions() or pictureConditions()
     std::vector<std::string> verdict;  // sentences, the headline first
     std::vector<std::string> baselineVerdict;  // what changed since the baseline; empty without one
     ChartFigures chart;

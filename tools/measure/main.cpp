@@ -12,7 +12,6 @@
 // arguments and bad pictures exit with 2, a failed runtime check with 1
 // after its report (error.log in the run directory and standard error).
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -107,11 +106,6 @@ static RunInfo describeRun()
     return run;
 }
 
-static double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // The table on standard output once every output is in place, and the last word on standard error.
 static int finishRun(const std::string& markdown, const OutputPaths& paths, const RunInfo& run)
 {
@@ -145,7 +139,7 @@ static std::string writeSceneReport(const ReportStage& stage, const ReferenceSeq
 
 static int run(const Options& options, const OutputPaths& paths, const Baseline* baseline)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const Timer stopwatch;
     // Everything that could end the run is checked before minutes go into measuring.
     std::string error;
     if (!checkRunDirectory(options.runDirectory, error))
@@ -183,7 +177,7 @@ static int run(const Options& options, const OutputPaths& paths, const Baseline*
         results.push_back(
             measureConfiguration(*glManager, configuration, reference, options, stage.staged.crops, progress));
     }
-    run.seconds = secondsSince(start);
+    run.seconds = stopwatch.elapsedMicroseconds() / 1e6;
 
     const std::string markdown = writeSceneReport(stage, reference, results, options, run, baseline, crops);
     stage.commit(runValues(run, false, options.timingFrames, options.time, options.frames));
@@ -227,7 +221,7 @@ static std::string writePictureReport(const ReportStage& stage, const std::vecto
 static int runPictures(const Options& options, const OutputPaths& paths, const std::vector<PictureInput>& pictures,
                        const Baseline* baseline)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const Timer stopwatch;
     if (!openHiddenWindow())
         return noDisplay();
     // A picture too large for this driver, or for the contact sheet, is a
@@ -245,7 +239,7 @@ static int runPictures(const Options& options, const OutputPaths& paths, const s
     RunInfo run = describeRun();
 
     const PictureRun measured = measurePictures(pictures, options, stage.staged.intermediates, stage.staged.crops);
-    run.seconds = secondsSince(start);
+    run.seconds = stopwatch.elapsedMicroseconds() / 1e6;
 
     const std::string markdown = writePictureReport(stage, pictures, measured, options, run, baseline);
     stage.commit(runValues(run, true, options.timingFrames, options.time, options.frames));
