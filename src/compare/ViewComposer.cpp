@@ -33,10 +33,6 @@ ViewComposer::ViewComposer(int windowWidth, int windowHeight)
         pictures[current] = newPicture(windowWidth, windowHeight);
         pictures[comparison] = newPicture(windowWidth, windowHeight);
         windowPicture = newPicture(windowWidth, windowHeight);
-        decodeProgram = new GLFragmentProgram("shaders/decode_intermediate.glsl", "");
-        decodeProgram->setUniformInt("image", 0);
-        decodeProgram->setUniformInt("colours", 1);
-        colourTable = newPicture(256, 4);
         RUNTIME_GL_ASSERT("Error creating the view targets");
     } catch (...) {
         deleteResources();
@@ -61,6 +57,15 @@ void ViewComposer::deleteResources()
 
 GLRenderTexture* ViewComposer::decode(const AAIntermediateImage& image)
 {
+    // Only an intermediate view needs the decoding; the split, the magnifier
+    // and the cost line compose without it.
+    if (!colourTable)
+        colourTable = newPicture(256, 4);
+    if (!decodeProgram) {
+        decodeProgram = new GLFragmentProgram("shaders/decode_intermediate.glsl", "");
+        decodeProgram->setUniformInt("image", 0);
+        decodeProgram->setUniformInt("colours", 1);
+    }
     if (!decodedImage || decodedImage->width != image.width || decodedImage->height != image.height) {
         delete decodedImage;
         decodedImage = nullptr;
