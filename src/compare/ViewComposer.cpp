@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <vector>
 
-#include <GL/glu.h>
-
 #include "app/Timer.h"
 #include "compare/WindowBlit.h"
 #include "ppaa/FullscreenQuad.h"
@@ -136,16 +134,9 @@ void ViewComposer::layOut(const ViewOptions& views)
 
 void ViewComposer::beginDrawing()
 {
+    // Text and marks want the same 2D state as a post-process pass, drawn into windowPicture.
+    setPostProcessState(windowWidth, windowHeight);
     windowPicture->makeCurrent();
-    glViewport(0, 0, windowWidth, windowHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(-1, 1, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_TEXTURE_2D);
-    glColor4f(1, 1, 1, 1);
 }
 
 void ViewComposer::endDrawing()
