@@ -23,7 +23,6 @@
 
 namespace {
 
-const double mebibyte = 1024.0 * 1024.0;
 const double boundMiB = 20.0;
 
 double residentMiB()

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,15 +32,16 @@ void clearOverlay()
     overlay.bandHeight = 0.0f;
 }
 
-// Mean seconds per frame over at least 10 frames and about one second.
-double secondsPerFrame(GLManager& m)
+// Mean seconds per frame after one untimed frame: at least minimumFrames,
+// then more until `seconds` have passed or maximumFrames are drawn.
+double secondsPerFrame(GLManager& m, int minimumFrames = 10, double seconds = 1.0, int maximumFrames = 500)
 {
     clearOverlay();
     m.renderFrame();
     glFinish();
     const auto start = std::chrono::steady_clock::now();
     int frames = 0;
-    while (frames < 10 || (secondsSince(start) < 1.0 && frames < 500)) {
+    while (frames < minimumFrames || (secondsSince(start) < seconds && frames < maximumFrames)) {
         m.renderFrame();
         glFinish();
         ++frames;
@@ -56,17 +58,7 @@ std::vector<double> millisecondsPerFrameInTurns(GLManager& m, const std::vector<
     for (int turn = 0; turn < 7; ++turn)
         for (size_t v = 0; v < views.size(); ++v) {
             views[v]();
-            clearOverlay();
-            m.renderFrame();
-            glFinish();
-            const auto start = std::chrono::steady_clock::now();
-            int frames = 0;
-            while (frames < 5 || secondsSince(start) < 0.2) {
-                m.renderFrame();
-                glFinish();
-                ++frames;
-            }
-            turns[v].push_back(secondsSince(start) / frames * 1e3);
+            turns[v].push_back(secondsPerFrame(m, 5, 0.2, std::numeric_limits<int>::max()) * 1e3);
         }
     std::vector<double> medians;
     for (std::vector<double>& values : turns) {

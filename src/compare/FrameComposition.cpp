@@ -186,8 +186,7 @@ void GLManager::renderComposedFrame()
 void GLManager::drawComparisonPicture()
 {
     const ComparisonSettings ownSettings = settings();
-    const BufferSet ownBuffers = bufferSet();
-    useBufferSet(comparisonBuffers);
+    swapBufferSet(comparisonBuffers);
     applySettings(comparisonSettings);
     try {
         drawScenes(false);
@@ -195,11 +194,11 @@ void GLManager::drawComparisonPicture()
         postProcess();
         markCost(FrameCostMeter::comparisonPostProcessed);
     } catch (...) {
-        useBufferSet(ownBuffers);
+        swapBufferSet(comparisonBuffers);
         applySettings(ownSettings);
         throw;
     }
-    useBufferSet(ownBuffers);
+    swapBufferSet(comparisonBuffers);
     applySettings(ownSettings);
 }
 

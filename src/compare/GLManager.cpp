@@ -1,5 +1,7 @@
 #include "compare/GLManager.h"
 
+#include <utility>
+
 #include "app/Activity.h"
 #include "controls/Controls.h"
 #include "text/MessageOverlay.h"
@@ -91,41 +93,29 @@ void GLManager::createBuffers()
     if (buffersCreated)
         destroyBuffers();
     const ComparisonSettings current = settings();
-    bufferWidth = current.bufferWidth(windowWidth);
-    bufferHeight = current.bufferHeight(windowHeight);
     buffersCreated = true;
 
-    // What a failed check leaves built is the GLManager's to delete, like a whole set.
+    // The fields are empty now. What a failed check leaves built is the
+    // GLManager's to delete, like a whole set.
     BufferSet set;
     try {
-        buildBufferSet(set, bufferWidth, bufferHeight, sampleCount, savedPPAAMode);
+        buildBufferSet(set, current.bufferWidth(windowWidth), current.bufferHeight(windowHeight), sampleCount,
+                       savedPPAAMode);
     } catch (...) {
-        useBufferSet(set);
+        swapBufferSet(set);
         throw;
     }
-    useBufferSet(set);
+    swapBufferSet(set);
 }
 
-BufferSet GLManager::bufferSet() const
+void GLManager::swapBufferSet(BufferSet& set)
 {
-    BufferSet set;
-    set.width = bufferWidth;
-    set.height = bufferHeight;
-    set.mainBuffer = mainBuffer;
-    set.resolveBuffer = resolveBuffer;
-    set.outputBuffer = outputBuffer;
-    set.aaManager = aaManager;
-    return set;
-}
-
-void GLManager::useBufferSet(const BufferSet& set)
-{
-    bufferWidth = set.width;
-    bufferHeight = set.height;
-    mainBuffer = set.mainBuffer;
-    resolveBuffer = set.resolveBuffer;
-    outputBuffer = set.outputBuffer;
-    aaManager = set.aaManager;
+    std::swap(bufferWidth, set.width);
+    std::swap(bufferHeight, set.height);
+    std::swap(mainBuffer, set.mainBuffer);
+    std::swap(resolveBuffer, set.resolveBuffer);
+    std::swap(outputBuffer, set.outputBuffer);
+    std::swap(aaManager, set.aaManager);
 }
 
 ComparisonSettings GLManager::settings() const

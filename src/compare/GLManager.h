@@ -121,9 +121,8 @@ private:
     void drawOverlay();
     void renderComposedFrame();
     void drawComparisonPicture();
-    // The buffer set in the fields, as a record of pointers it does not own, and the reverse.
-    BufferSet bufferSet() const;
-    void useBufferSet(const BufferSet& set);
+    // Exchanges the buffer set in the fields, sizes included, with that one.
+    void swapBufferSet(BufferSet& set);
     void markCost(FrameCostMeter::Mark mark);
 
     bool windowComposed;  // what the last frame showed

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <vector>
 
-#include <GL/glu.h>
-
 #include "app/Timer.h"
 #include "compare/WindowBlit.h"
 #include "ppaa/FullscreenQuad.h"
@@ -33,10 +31,6 @@ ViewComposer::ViewComposer(int windowWidth, int windowHeight)
         pictures[current] = newPicture(windowWidth, windowHeight);
         pictures[comparison] = newPicture(windowWidth, windowHeight);
         windowPicture = newPicture(windowWidth, windowHeight);
-        decodeProgram = new GLFragmentProgram("shaders/decode_intermediate.glsl", "");
-        decodeProgram->setUniformInt("image", 0);
-        decodeProgram->setUniformInt("colours", 1);
-        colourTable = newPicture(256, 4);
         RUNTIME_GL_ASSERT("Error creating the view targets");
     } catch (...) {
         deleteResources();
@@ -61,6 +55,15 @@ void ViewComposer::deleteResources()
 
 GLRenderTexture* ViewComposer::decode(const AAIntermediateImage& image)
 {
+    // Only an intermediate view needs the decoding; the split, the magnifier
+    // and the cost line compose without it.
+    if (!colourTable)
+        colourTable = newPicture(256, 4);
+    if (!decodeProgram) {
+        decodeProgram = new GLFragmentProgram("shaders/decode_intermediate.glsl", "");
+        decodeProgram->setUniformInt("image", 0);
+        decodeProgram->setUniformInt("colours", 1);
+    }
     if (!decodedImage || decodedImage->width != image.width || decodedImage->height != image.height) {
         delete decodedImage;
         decodedImage = nullptr;
@@ -131,16 +134,9 @@ void ViewComposer::layOut(const ViewOptions& views)
 
 void ViewComposer::beginDrawing()
 {
+    // Text and marks want the same 2D state as a post-process pass, drawn into windowPicture.
+    setPostProcessState(windowWidth, windowHeight);
     windowPicture->makeCurrent();
-    glViewport(0, 0, windowWidth, windowHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(-1, 1, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_TEXTURE_2D);
-    glColor4f(1, 1, 1, 1);
 }
 
 void ViewComposer::endDrawing()

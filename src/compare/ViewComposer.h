@@ -67,7 +67,8 @@ public:
     const int windowWidth, windowHeight;
     GLRenderTexture* pictures[2];
     GLRenderTexture* windowPicture;
-    GLRenderTexture* decodedImage;  // made and remade to the size of the image decoded
+    // The intermediate view's, made by the first decode.
+    GLRenderTexture* decodedImage;  // remade to the size of the image decoded
     GLFragmentProgram* decodeProgram;
     GLRenderTexture* colourTable;    // 256 x 4: row c, column s the colour stored byte s of channel c adds
     const IntermediateDecoding* tableDecoding;  // the decoding colourTable holds

@@ -1,6 +1,6 @@
 // The keyboard controls: the key callback, the bounded setting steps, the
-// help, the presets and the screenshot. All act on glManager; every step
-// confirms itself on the message overlay.
+// view keys, the help, the presets and the screenshot. All act on
+// glManager; every step confirms itself on the message overlay.
 #pragma once
 
 #include <string>

@@ -164,6 +164,23 @@ TEST_F(IntermediateViewTest, NoneHasNoIntermediateImages)
     EXPECT_FALSE(m.composesWindow());
 }
 
+TEST_F(IntermediateViewTest, OnlyTheFirstIntermediateViewMakesTheDecoding)
+{
+    m.aaManager->mode = PPAA_SMAA;
+    toggleSplitScreen();
+    toggleCostLine();
+    nextMagnification();
+    windowAt(1.0f);
+    ASSERT_NE(m.composer, nullptr);
+    EXPECT_EQ(m.composer->decodeProgram, nullptr);
+    EXPECT_EQ(m.composer->colourTable, nullptr);
+    release(GLFW_KEY_I);
+    windowAt(1.0f);
+    EXPECT_NE(m.composer->decodeProgram, nullptr);
+    EXPECT_NE(m.composer->colourTable, nullptr);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(IntermediateViewTest, AScaledBufferIsDecodedAtItsOwnSizeAndBroughtToTheWindow)
 {
     applyPreset(7);

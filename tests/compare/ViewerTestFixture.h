@@ -77,22 +77,20 @@ protected:
     void markBufferSet() { m.aaManager->historyIndex = 1; }
     bool bufferSetRebuilt() const { return m.aaManager->historyIndex == 0; }
 
-    // One frame of the scenes as they stand at t = 0, with no overlay lines.
-    void renderStillFrame()
-    {
-        m.animate = false;
-        m.animationTime = 0.0f;
-        clearOverlay();
-        m.renderFrame();
-    }
-
-    // The window after one frame with the animation stopped at t and no overlay lines.
-    testing_support::Image windowAt(float t)
+    // One frame of the scenes as they stand at t (by default 0), with the
+    // animation stopped and no overlay lines.
+    void renderStillFrame(float t = 0.0f)
     {
         m.animate = false;
         m.animationTime = t;
         clearOverlay();
         m.renderFrame();
+    }
+
+    // The window after renderStillFrame(t).
+    testing_support::Image windowAt(float t)
+    {
+        renderStillFrame(t);
         return testing_support::readFramebuffer(0, m.windowWidth, m.windowHeight);
     }
 

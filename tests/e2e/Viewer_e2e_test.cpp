@@ -30,23 +30,6 @@ Image loadPicture(const std::string& path)
     return picture.load(path, reason) ? picture : Image();
 }
 
-// Pixels that differ in the bottom row of scenes, below the overlay band and
-// above the status line: rows 340 to 559 from the top of the window. -1 when
-// either picture is not a whole capture of the window.
-int sceneRowDifference(const Image& a, const Image& b)
-{
-    if (a.width != 800 || a.height != 600 || b.width != 800 || b.height != 600)
-        return -1;
-    int differing = 0;
-    for (int y = 600 - 560; y < 600 - 340; ++y)
-        for (int x = 0; x < 800; ++x) {
-            const uint8_t* p = a.at(x, y);
-            const uint8_t* q = b.at(x, y);
-            differing += p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
-        }
-    return differing;
-}
-
 // Pixels in columns [left, right) and rows [top, bottom) from the top where
 // the window shows something else than the view starting at column viewLeft
 // shows: window pixel (x, row) is picture pixel
@@ -65,6 +48,14 @@ int magnifiedMismatches(const Image& window, const Image& picture, int left, int
             mismatches += shown[0] != wanted[0] || shown[1] != wanted[1] || shown[2] != wanted[2];
         }
     return mismatches;
+}
+
+// Pixels that differ in the bottom row of scenes, below the overlay band and
+// above the status line: rows 340 to 559 from the top of the window. -1 when
+// either picture is not a whole capture of the window.
+int sceneRowDifference(const Image& a, const Image& b)
+{
+    return magnifiedMismatches(a, b, 0, 800, 340, 560, 0, 0, 0, 1);
 }
 
 // The rows of the window above the names strip that the split and the
@@ -106,10 +97,7 @@ protected:
         // The window is mapped before the first frame is drawn, the longer the
         // slower the driver compiles its shaders: until then it is black, and
         // two black captures would pass for a still picture.
-        const auto firstFrameDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (viewerRunning() && !drawn(capture()) && std::chrono::steady_clock::now() < firstFrameDeadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        ASSERT_TRUE(drawn(capture())) << "the viewer drew no frame";
+        ASSERT_TRUE(drawn(captureWhen(drawn))) << "the viewer drew no frame";
     }
 
     static bool drawn(const Image& picture)
@@ -167,14 +155,7 @@ protected:
     // a busy machine may take a while for the next frame.
     Image captureUntil(const Image& reference, bool (*wanted)(int differing))
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        Image picture = capture();
-        while (viewerRunning() && !wanted(sceneRowDifference(reference, picture)) &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            picture = capture();
-        }
-        return picture;
+        return captureWhen([&](const Image& picture) { return wanted(sceneRowDifference(reference, picture)); }, 20);
     }
 
     // Two captures in a row with the same scene row.
@@ -191,12 +172,12 @@ protected:
         return previous;
     }
 
-    // Captures until `wanted` holds for the picture, for at most 60 s: a
+    // Captures until `wanted` holds for the picture, for at most `seconds`: a
     // sanitizer build on a busy machine may draw a split frame in seconds.
     template <class Wanted>
-    Image captureWhen(Wanted wanted)
+    Image captureWhen(Wanted wanted, int seconds = 60)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         Image picture = capture();
         while (viewerRunning() && !wanted(picture) && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -260,16 +241,8 @@ TEST_F(RunningViewer, KeysChangeTheWindowPictureAndTSavesAScreenshot)
 
     ASSERT_THAT(screenshots(), IsEmpty()) << "screenshots in " << runDirectory << " before T was pressed";
     type("key t");
-    // The name is claimed before the picture is written: wait for a whole file.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::vector<std::string> saved = screenshots();
-    Image file;
-    while ((saved.size() != 1 || (file = loadPicture(runDirectory + "/" + saved[0])).width == 0) &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        saved = screenshots();
-    }
-    ASSERT_THAT(saved, SizeIs(1)) << "screenshots in " << runDirectory << " after one T";
+    const Image file = savedScreenshot();
+    ASSERT_THAT(screenshots(), SizeIs(1)) << "screenshots in " << runDirectory << " after one T";
     EXPECT_EQ(file.width, 800);
     EXPECT_EQ(file.height, 600);
 
