@@ -6,7 +6,12 @@ set -euo pipefail
 build_dir=$1
 if [ "${2:-}" = "--sanitize" ]; then
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
-    export LSAN_OPTIONS=suppressions=$(realpath scripts/lsan.supp)
+    # use_tls=0: LeakSanitizer's tracer crashes on a stale dynamic-TLS entry
+    # that the dynamic loader leaves in the main thread (after the test has
+    # passed). Not scanning thread-local storage can only find more leaks,
+    # never fewer; the loader's own blocks, which only it points to, are
+    # suppressed by library.
+    export LSAN_OPTIONS=suppressions=$(realpath scripts/lsan.supp):use_tls=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     # Mesa writes new shader variants (the blits of the magnifier among them)
     # to its disk cache from a thread of its own; LeakSanitizer's tracer
