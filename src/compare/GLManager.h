@@ -55,6 +55,8 @@ public:
     // comparisonSettings, with a fresh post-process history, or deletes it.
     void buildComparison();
     void deleteComparison();
+    // Exchanges the buffer set in the fields, sizes included, with that one.
+    void swapBufferSet(BufferSet& set);
 
     // Whether the window shows more than the output buffer: the split, the
     // magnifier, an intermediate image or the cost line.
@@ -121,8 +123,6 @@ private:
     void drawOverlay();
     void renderComposedFrame();
     void drawComparisonPicture();
-    // Exchanges the buffer set in the fields, sizes included, with that one.
-    void swapBufferSet(BufferSet& set);
     void markCost(FrameCostMeter::Mark mark);
 
     bool windowComposed;  // what the last frame showed

@@ -5,6 +5,7 @@
 // the CSV with two more.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "Intermediates.h"
 #include "Spread.h"
 #include "Verdict.h"
+#include "report/FrameTimeStrip.h"
 
 // What the run was, for the heading of every output.
 struct RunInfo {
@@ -23,6 +25,11 @@ struct RunInfo {
     std::string date;       // local time the run started, "2026-11-01 13:20"
     double seconds = 0.0;   // how long the run took, writing excluded
     double lowestLoad = 0.0, highestLoad = 0.0;  // load averages while costs were timed
+    // A scene run's timing rounds: the seed of their order, how many (none
+    // in a picture run) and the load average as each ended.
+    uint64_t seed = 0;
+    int rounds = 0;
+    std::vector<double> roundLoads;
 };
 
 struct ReportTable {
@@ -41,6 +48,8 @@ struct ReportContent {
     std::vector<std::string> baselineVerdict;  // what changed since the baseline; empty without one
     ChartFigures chart;
     std::string chartNote;    // how to read the chart
+    std::string significanceNote = significanceRule;  // when a difference counts, under the verdict
+    std::vector<FrameTimes> frameTimes;  // every configuration's timed frames; empty: none shown
     ReportTable pooled;       // one row per distinct configuration
     std::vector<ReportTable> matrices;  // one figure per configuration and cell: on the page
     std::vector<ReportTable> baseline;  // the changes since the baseline

@@ -37,6 +37,7 @@
 #include "ReportStage.h"
 #include "RunDirectory.h"
 #include "SceneReport.h"
+#include "run/TimingRounds.h"
 #include "app/Diagnostics.h"
 #include "app/OutputFile.h"
 #include "app/Timer.h"
@@ -177,6 +178,7 @@ static int run(const Options& options, const OutputPaths& paths, const Baseline*
         results.push_back(
             measureConfiguration(*glManager, configuration, reference, options, stage.staged.crops, progress));
     }
+    timeInRounds(*glManager, results, options, run);
     run.seconds = stopwatch.elapsedMicroseconds() / 1e6;
 
     const std::string markdown = writeSceneReport(stage, reference, results, options, run, baseline, crops);

@@ -56,6 +56,8 @@ static size_t intervalRank(size_t n)
     return k;
 }
 
+bool enoughRoundsToCompare(size_t rounds) { return intervalRank(rounds) > 0; }
+
 PairedDifference comparePaired(const std::vector<double>& a, const std::vector<double>& b)
 {
     RUNTIME_ASSERT(a.size() == b.size() && !a.empty(), "Paired rounds of different counts");

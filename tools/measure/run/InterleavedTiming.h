@@ -49,6 +49,9 @@ struct PairedDifference {
     int sign = 0;
 };
 
+// Whether that many rounds give an interval at all: six or more.
+bool enoughRoundsToCompare(size_t rounds);
+
 // The paired comparison of two configurations' rounds (the same count).
 PairedDifference comparePaired(const std::vector<double>& a, const std::vector<double>& b);
 
