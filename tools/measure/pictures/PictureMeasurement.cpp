@@ -80,6 +80,129 @@ void pictureSheetSize(const std::vector<PictureInput>& pictures, const Options& 
 
 std::string pictureCropDirectory(size_t index) { return "picture-" + std::to_string(index + 1); }
 
+namespace {
+
+// The crop of a picture: size x size with its lower-left corner at (x, y).
+struct PictureCrop {
+    int x = 0, y = 0, size = 0;
+};
+
+SceneCell wholePicture(const PictureInput& input)
+{
+    return {input.name.c_str(), 0, 0, input.picture.width, input.picture.height};
+}
+
+const RGBAImage& comparisonOf(const PictureInput& input)
+{
+    return input.hasReference() ? input.reference : input.picture;
+}
+
+const char* comparisonNameOf(const PictureInput& input) { return input.hasReference() ? "reference" : "input"; }
+
+// The crop goes where the reference has the most edges, or the picture
+// itself without one; it is the whole of a small picture.
+PictureCrop choosePictureCrop(const PictureInput& input, const std::vector<uint8_t>& referenceEdges,
+                              const Options& options)
+{
+    const SceneCell whole = wholePicture(input);
+    PictureCrop crop;
+    crop.size = cropSizeOf(input, options);
+    chooseCrop(input.hasReference() ? referenceEdges : edgeMask(input.picture, whole), whole, crop.size, crop.x,
+               crop.y);
+    return crop;
+}
+
+// One mode run on the picture, its images taken before the timing runs it again.
+struct ModeOutput {
+    RGBAImage output;
+    std::vector<CapturedIntermediate> intermediates;
+    PictureFigures figures;
+    double loadAverage = 0.0;
+};
+
+ModeOutput measureMode(AAManager& manager, GLRenderTexture& source, GLRenderTexture& target, PPAAMode mode,
+                       const PictureInput& input, const std::vector<uint8_t>& referenceEdges, int timingFrames)
+{
+    manager.mode = mode;
+    const int frames = mode == PPAA_TPXAA ? temporalPictureFrames : 1;
+    for (int frame = 0; frame < frames; ++frame)
+        applyOnce(manager, source, target);
+    ModeOutput measured;
+    measured.output = RGBAImage::readBack(target);
+    measured.intermediates = captureIntermediates(manager);
+
+    PictureFigures& figures = measured.figures;
+    if (input.hasReference())
+        addError(figures.error, measured.output, input.reference, wholePicture(input), referenceEdges);
+    else
+        figures.error.pixels = static_cast<long long>(input.picture.width) * input.picture.height;
+    addChange(figures.change, measured.output, input.picture, input.hasReference() ? &referenceEdges : nullptr);
+    figures.post = postMilliseconds(manager, source, target, timingFrames);
+    measured.loadAverage = loadAverage();
+    return measured;
+}
+
+// The comparison's crop for the page, as the picture's column.
+CropColumn comparisonTile(const PictureInput& input, const PictureCrop& crop, const Options& options,
+                          const std::string& cropsDirectory, const std::string& cropDirectory)
+{
+    const int zoom = pageZoom(crop.size, options.zoom);
+    CropColumn column;
+    column.name = input.name;
+    column.comparisonName = comparisonNameOf(input);
+    column.tileWidth = column.tileHeight = crop.size * zoom;
+    column.comparison = writeCropPicture(cropsDirectory, cropDirectory, "comparison",
+                                         cutOut(comparisonOf(input), crop.x, crop.y, crop.size, crop.size, 1), zoom);
+    return column;
+}
+
+// The mode's tiles of the picture: its intermediate images, its crop and
+// difference on the page, its crop and figure on the sheet.
+void writeModeTiles(PictureModeResult& result, CropColumn& column, const ModeOutput& measured,
+                    const PictureInput& input, const std::vector<uint8_t>& referenceEdges, const PictureCrop& crop,
+                    const Options& options, const std::string& intermediatesDirectory,
+                    const std::string& cropsDirectory, const std::string& cropDirectory)
+{
+    const std::vector<IntermediateImage> written =
+        writeIntermediates(measured.intermediates, input.name + "-" + result.name,
+                           shortenedText(input.name) + " " + result.name, intermediatesDirectory);
+    result.intermediates.insert(result.intermediates.end(), written.begin(), written.end());
+
+    const RGBAImage& output = measured.output;
+    result.sheetRow.crops.push_back(cutOut(output, crop.x, crop.y, crop.size, crop.size, options.zoom));
+    const double cropError =
+        input.hasReference()
+            ? cropEdgeError(output, input.reference, referenceEdges, wholePicture(input), crop.x, crop.y, crop.size)
+            : 0.0;
+    const int changed = changedPixelsIn(output, input.picture, crop.x, crop.y, crop.size);
+    result.sheetRow.figures.push_back(input.hasReference() ? cropEdgeErrorText(cropError)
+                                                           : formatString("%d changed", changed));
+    const int zoom = pageZoom(crop.size, options.zoom);
+    CropTile tile;
+    tile.name = result.name;
+    tile.crop = writeCropPicture(cropsDirectory, cropDirectory, result.name,
+                                 cutOut(output, crop.x, crop.y, crop.size, crop.size, 1), zoom);
+    tile.difference =
+        writeCropPicture(cropsDirectory, cropDirectory, result.name + "-difference",
+                         differenceImage(output, comparisonOf(input), crop.x, crop.y, crop.size), zoom);
+    tile.figure = input.hasReference() ? cropEdgeErrorNote(cropError)
+                                       : formatString("%d pixels changed in the crop", changed);
+    column.tiles.push_back(tile);
+}
+
+// The picture's figures into the mode's pooled ones and its list.
+void addPicture(PictureModeResult& result, const PictureFigures& figures)
+{
+    result.all.error.add(figures.error);
+    result.all.change.add(figures.change);
+    result.all.post.median += figures.post.median;
+    result.all.post.low += figures.post.low;
+    result.all.post.high += figures.post.high;
+    result.pictures.push_back(figures);
+}
+
+}  // namespace
+
 PictureRun measurePictures(const std::vector<PictureInput>& pictures, const Options& options,
                            const std::string& intermediatesDirectory, const std::string& cropsDirectory)
 {
@@ -95,31 +218,17 @@ PictureRun measurePictures(const std::vector<PictureInput>& pictures, const Opti
         const Timer stopwatch;
         const PictureInput& input = pictures[index];
         const int width = input.picture.width, height = input.picture.height;
-        const SceneCell whole = {input.name.c_str(), 0, 0, width, height};
         std::cerr << formatString("jaglens-measure: [%zu/%zu] ", index + 1, pictures.size()) << input.name
                   << formatString(" (%dx%d, ", width, height) << (input.hasReference() ? "with" : "no")
                   << " reference):";
 
-        // The crop goes where the reference has the most edges, or the
-        // picture itself without one; it is the whole of a small picture.
         const std::vector<uint8_t> referenceEdges =
-            input.hasReference() ? edgeMask(input.reference, whole) : std::vector<uint8_t>();
-        const std::vector<uint8_t> cropEdges = input.hasReference() ? referenceEdges : edgeMask(input.picture, whole);
-        const int cropSize = cropSizeOf(input, options);
-        int cropX = 0, cropY = 0;
-        chooseCrop(cropEdges, whole, cropSize, cropX, cropY);
-        const RGBAImage& comparison = input.hasReference() ? input.reference : input.picture;
-        const std::string comparisonName = input.hasReference() ? "reference" : "input";
-        run.sheetColumns.push_back(
-            {input.name, comparisonName, cutOut(comparison, cropX, cropY, cropSize, cropSize, options.zoom)});
-        const int zoom = pageZoom(cropSize, options.zoom);
+            input.hasReference() ? edgeMask(input.reference, wholePicture(input)) : std::vector<uint8_t>();
+        const PictureCrop crop = choosePictureCrop(input, referenceEdges, options);
+        run.sheetColumns.push_back({input.name, comparisonNameOf(input),
+                                    cutOut(comparisonOf(input), crop.x, crop.y, crop.size, crop.size, options.zoom)});
         const std::string cropDirectory = pictureCropDirectory(index);
-        CropColumn column;
-        column.name = input.name;
-        column.comparisonName = comparisonName;
-        column.tileWidth = column.tileHeight = cropSize * zoom;
-        column.comparison = writeCropPicture(cropsDirectory, cropDirectory, "comparison",
-                                             cutOut(comparison, cropX, cropY, cropSize, cropSize, 1), zoom);
+        CropColumn column = comparisonTile(input, crop, options, cropsDirectory, cropDirectory);
 
         AAManager manager(width, height);
         GLRenderTexture source(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1, false);
@@ -127,49 +236,12 @@ PictureRun measurePictures(const std::vector<PictureInput>& pictures, const Opti
         upload(source, input.picture);
         for (PictureModeResult& result : run.modes) {
             std::cerr << " " << result.name << std::flush;
-            manager.mode = result.mode;
-            const int frames = result.mode == PPAA_TPXAA ? temporalPictureFrames : 1;
-            for (int frame = 0; frame < frames; ++frame)
-                applyOnce(manager, source, target);
-            const RGBAImage output = RGBAImage::readBack(target);
-            const std::vector<IntermediateImage> written =
-                writeIntermediates(captureIntermediates(manager), input.name + "-" + result.name,
-                                   shortenedText(input.name) + " " + result.name, intermediatesDirectory);
-            result.intermediates.insert(result.intermediates.end(), written.begin(), written.end());
-
-            PictureFigures figures;
-            if (input.hasReference())
-                addError(figures.error, output, input.reference, whole, referenceEdges);
-            else
-                figures.error.pixels = static_cast<long long>(width) * height;
-            addChange(figures.change, output, input.picture, input.hasReference() ? &referenceEdges : nullptr);
-            figures.post = postMilliseconds(manager, source, target, options.timingFrames);
-            result.loadAverage = loadAverage();
-
-            result.sheetRow.crops.push_back(cutOut(output, cropX, cropY, cropSize, cropSize, options.zoom));
-            const double cropError =
-                input.hasReference()
-                    ? cropEdgeError(output, input.reference, referenceEdges, whole, cropX, cropY, cropSize)
-                    : 0.0;
-            const int changed = changedPixelsIn(output, input.picture, cropX, cropY, cropSize);
-            result.sheetRow.figures.push_back(input.hasReference() ? cropEdgeErrorText(cropError)
-                                                                   : formatString("%d changed", changed));
-            CropTile tile;
-            tile.name = result.name;
-            tile.crop = writeCropPicture(cropsDirectory, cropDirectory, result.name,
-                                         cutOut(output, cropX, cropY, cropSize, cropSize, 1), zoom);
-            tile.difference = writeCropPicture(cropsDirectory, cropDirectory, result.name + "-difference",
-                                               differenceImage(output, comparison, cropX, cropY, cropSize), zoom);
-            tile.figure = input.hasReference() ? cropEdgeErrorNote(cropError)
-                                               : formatString("%d pixels changed in the crop", changed);
-            column.tiles.push_back(tile);
-
-            result.all.error.add(figures.error);
-            result.all.change.add(figures.change);
-            result.all.post.median += figures.post.median;
-            result.all.post.low += figures.post.low;
-            result.all.post.high += figures.post.high;
-            result.pictures.push_back(figures);
+            const ModeOutput measured =
+                measureMode(manager, source, target, result.mode, input, referenceEdges, options.timingFrames);
+            result.loadAverage = measured.loadAverage;
+            writeModeTiles(result, column, measured, input, referenceEdges, crop, options, intermediatesDirectory,
+                           cropsDirectory, cropDirectory);
+            addPicture(result, measured.figures);
         }
         run.cropColumns.push_back(column);
         std::cerr << formatString(", %.1f s\n", stopwatch.elapsedMicroseconds() / 1e6);

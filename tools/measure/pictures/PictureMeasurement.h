@@ -12,6 +12,7 @@
 #include "measure/report/CropPictures.h"
 #include "measure/report/Intermediates.h"
 #include "measure/metrics/Metrics.h"
+#include "measure/metrics/Spread.h"
 #include "measure/run/Options.h"
 #include "measure/pictures/PictureInputs.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
+#include "measure/report/Csv.h"
 #include "measure/report/TextStamps.h"
 #include "app/stuff.h"
 
@@ -31,17 +31,6 @@ std::vector<std::string> changeColumns(const PictureFigures& figures, int decima
 
 const std::vector<std::string> figureHeader = {"MAE",          "PSNR dB",        "edge MAE",   "edge PSNR dB",
                                                "flat pixels moved", "changed pixels", "mean change"};
-
-// A CSV field, quoted when it holds a separator, a quote or surrounding blanks.
-std::string csvField(const std::string& text)
-{
-    if (text.find_first_of(",\"") == std::string::npos && (text.empty() || (text.front() != ' ' && text.back() != ' ')))
-        return text;
-    std::string field = "\"";
-    for (char c : text)
-        field += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return field + "\"";
-}
 
 }  // namespace
 
@@ -144,28 +133,35 @@ void addPictureTables(ReportContent& content, const std::vector<PictureInput>& p
 
 std::string pictureCsv(const std::vector<PictureInput>& pictures, const PictureRun& run)
 {
+    using namespace csvColumn;
     const bool pooledReference = anyReference(pictures);
-    std::ostringstream csv;
-    csv << "configuration,scene,width,height,post_ms,mae,psnr_db,edge_mae,edge_psnr_db,flat_pixels_moved,"
-           "changed_pixels,mean_change,pixels,edge_pixels,post_ms_q1,post_ms_q3,load_average\n";
+    CsvTable csv(pictureCsvColumns());
     for (const PictureModeResult& mode : run.modes) {
-        auto row = [&](const std::string& scene, const std::string& size, const PictureFigures& figures,
-                       bool reference) {
-            csv << mode.name << "," << csvField(scene) << "," << size << ","
-                << figureText(figures.post.median, csvDecimals);
-            for (const std::string& value :
-                 joined(errorColumns(figures, reference, csvDecimals, ""), changeColumns(figures, csvDecimals)))
-                csv << "," << value;
-            csv << "," << figures.error.pixels << "," << (reference ? std::to_string(figures.error.edgePixels) : "")
-                << "," << figureText(figures.post.low, csvDecimals) << "," << figureText(figures.post.high, csvDecimals)
-                << "," << (std::isnan(mode.loadAverage) ? "" : figureText(mode.loadAverage, 2)) << "\n";
+        auto row = [&](const std::string& cell, const PictureFigures& figures, bool reference) {
+            csv.addRow();
+            csv.set(configuration, mode.name);
+            csv.set(scene, cell);
+            csv.set(postMs, figureText(figures.post.median, csvDecimals));
+            const std::vector<std::string> values =
+                joined(errorColumns(figures, reference, csvDecimals, ""), changeColumns(figures, csvDecimals));
+            const char* const valueNames[] = {mae, psnrDb, edgeMae, edgePsnrDb, flatPixelsMoved, changedPixels,
+                                              meanChange};
+            for (size_t i = 0; i < values.size(); ++i)
+                csv.set(valueNames[i], values[i]);
+            csv.set(pixels, std::to_string(figures.error.pixels));
+            csv.set(edgePixels, reference ? std::to_string(figures.error.edgePixels) : "");
+            csv.set(lowQuartileColumn(postMs), figureText(figures.post.low, csvDecimals));
+            csv.set(highQuartileColumn(postMs), figureText(figures.post.high, csvDecimals));
+            csv.set(loadAverage, std::isnan(mode.loadAverage) ? "" : figureText(mode.loadAverage, 2));
         };
-        for (size_t i = 0; i < pictures.size(); ++i)
-            row(pictures[i].name, formatString("%d,%d", pictures[i].picture.width, pictures[i].picture.height),
-                mode.pictures[i], pictures[i].hasReference());
-        row("all", ",", mode.all, pooledReference);  // no size of its own: both fields empty
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            row(pictures[i].name, mode.pictures[i], pictures[i].hasReference());
+            csv.set(width, std::to_string(pictures[i].picture.width));
+            csv.set(height, std::to_string(pictures[i].picture.height));
+        }
+        row("all", mode.all, pooledReference);  // no size of its own: both fields empty
     }
-    return csv.str();
+    return csv.text();
 }
 
 ChartFigures pictureChartFigures(const std::vector<PictureInput>& pictures, const PictureRun& run)
@@ -213,7 +209,7 @@ std::vector<ComparedConfiguration> pictureComparison(const std::vector<PictureIn
 }
 
 ReportContent pictureReportContent(const std::vector<PictureInput>& pictures, const PictureRun& measured,
-                                   const Options& options, const RunInfo& run, const Baseline* baseline)
+                                   const Options& options, const RunInfo& run)
 {
     ReportContent content;
     std::vector<double> loads;
@@ -247,13 +243,6 @@ ReportContent pictureReportContent(const std::vector<PictureInput>& pictures, co
                                     "then for every mode its crop and its difference from that.",
                                     options.cropSize, pageZoom(options.cropSize, options.zoom));
     addPictureTables(content, pictures, measured, front);
-    if (baseline) {
-        std::vector<std::string> cells;
-        for (const PictureInput& input : pictures)
-            cells.push_back(input.name);
-        cells.push_back("all");
-        compareWithBaseline(*baseline, pictureComparison(pictures, measured), cells, content);
-    }
     content.crops = measured.cropColumns;
     for (const PictureModeResult& mode : measured.modes)
         content.intermediates.insert(content.intermediates.end(), mode.intermediates.begin(), mode.intermediates.end());

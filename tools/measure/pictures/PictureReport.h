@@ -38,8 +38,8 @@ ChartFigures pictureChartFigures(const std::vector<PictureInput>& pictures, cons
 std::vector<ComparedConfiguration> pictureComparison(const std::vector<PictureInput>& pictures,
                                                      const PictureRun& run);
 
-// Everything the run's Markdown and page show: the verdict (when some
-// picture has a reference), the chart, the tables, the changes since the
-// baseline (if any), the crops and the intermediate images.
+// Everything the run's Markdown and page show but the changes since a
+// baseline: the verdict (when some picture has a reference), the chart, the
+// tables, the crops and the intermediate images.
 ReportContent pictureReportContent(const std::vector<PictureInput>& pictures, const PictureRun& measured,
-                                   const Options& options, const RunInfo& run, const Baseline* baseline);
+                                   const Options& options, const RunInfo& run);

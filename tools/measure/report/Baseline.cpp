@@ -7,6 +7,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include "measure/report/Csv.h"
 #include "measure/run/RunManifest.h"
 #include "app/stuff.h"
 
@@ -20,28 +21,6 @@ std::string joinedNames(const std::vector<std::string>& names, const char* separ
     for (const std::string& name : names)
         text += (text.empty() ? "" : separator) + name;
     return text;
-}
-
-// The fields of a CSV line: a field in double quotes may hold commas and
-// doubled quotes. False on a quote left open.
-bool csvFields(const std::string& line, std::vector<std::string>& fields)
-{
-    fields.assign(1, "");
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-            fields.back() += '"';
-            ++i;
-        } else if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ',' && !quoted) {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    return !quoted;
 }
 
 // A figure of the CSV: empty is "none" (NaN), anything else must be a number.
@@ -108,8 +87,8 @@ const std::map<std::string, CellResult>* baselineOf(const Baseline& baseline,
 std::vector<CostKind> costKinds(bool pictureRun)
 {
     if (pictureRun)
-        return {{"post ms", "post_ms"}};
-    return {{"frame ms", "frame_ms"}, {"post ms", "post_ms"}};
+        return {{"post ms", csvColumn::postMs}};
+    return {{"frame ms", csvColumn::frameMs}, {"post ms", csvColumn::postMs}};
 }
 
 bool readBaseline(const std::string& directory, bool pictureRun, float time, Baseline& baseline, std::string& error)
@@ -173,10 +152,9 @@ bool readBaseline(const std::string& directory, bool pictureRun, float time, Bas
         baseline.lowestLoad = baseline.highestLoad = NAN;
     baseline.costs = costKinds(pictureRun);
     // Columns: configuration, scene, edge MAE, then each cost's median and quartiles.
-    std::vector<std::string> needed = {"configuration", "scene", "edge_mae"};
+    std::vector<std::string> needed = {csvColumn::configuration, csvColumn::scene, csvColumn::edgeMae};
     for (const CostKind& cost : baseline.costs)
-        for (const char* suffix : {"", "_q1", "_q3"})
-            needed.push_back(cost.column + suffix);
+        needed.insert(needed.end(), {cost.column, lowQuartileColumn(cost.column), highQuartileColumn(cost.column)});
     std::vector<size_t> column;
     for (const std::string& name : needed) {
         const auto found = std::find(header.begin(), header.end(), name);

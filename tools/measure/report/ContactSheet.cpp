@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "measure/metrics/ImageOperations.h"
+#include "measure/metrics/Metrics.h"
 #include "measure/report/TextStamps.h"
 #include "app/Timer.h"
 #include "app/stuff.h"
@@ -213,45 +214,4 @@ void writeSheet(const std::string& path, const std::string& title, const std::ve
     }
     std::string reason;
     RUNTIME_ASSERT(sheet.savePNG(path, 3, reason), "Could not write " << path << ": " << reason);
-}
-
-static const char* const sceneSheetTitle = "Reference crops on top, each configuration's under them with its edge MAE";
-
-void writeContactSheet(const std::string& path, const ReferenceSequence& reference,
-                       const std::vector<ConfigurationResult>& results, const Options& options)
-{
-    const int crop = options.cropSize;
-    const RGBAImage& referenceFrame = reference.frames[0];
-    std::vector<SheetColumn> columns;
-    for (int scene : options.scenes) {
-        const CropPlace& place = reference.crops[size_t(scene)];
-        columns.push_back(
-            {sceneCells[scene].name, "reference", cutOut(referenceFrame, place.x, place.y, crop, crop, options.zoom)});
-    }
-    std::vector<SheetRow> rows;
-    for (const ConfigurationResult& result : results) {
-        SheetRow row;
-        row.name = result.label();
-        for (int scene : options.scenes) {
-            const CropPlace& place = reference.crops[size_t(scene)];
-            row.crops.push_back(cutOut(result.measuredFrame, place.x, place.y, crop, crop, options.zoom));
-            row.figures.push_back(cropEdgeErrorText(cropEdgeError(result.measuredFrame, referenceFrame,
-                                                                  reference.edges[size_t(scene)], sceneCells[scene],
-                                                                  place.x, place.y, crop)));
-        }
-        rows.push_back(std::move(row));
-    }
-    writeSheet(path, sceneSheetTitle, columns, rows);
-}
-
-void sceneSheetSize(const Options& options, int& width, int& height)
-{
-    const int tile = options.cropSize * options.zoom;
-    std::vector<SheetShape> columns;
-    for (int scene : options.scenes)
-        columns.push_back({sceneCells[scene].name, "reference", tile, tile});
-    std::vector<std::string> rowNames;
-    for (const Configuration* configuration : options.configurations)
-        rowNames.push_back(configuration->name);
-    sheetSize(sceneSheetTitle, columns, rowNames, "no edges", width, height);
 }

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "measure/scenes/SceneMeasurement.h"
-#include "measure/run/Options.h"
+#include "gl/RGBAImage.h"
+#include "scenes/SceneCells.h"
 
 // The lower-left corner of the size x size window inside the cell that
 // holds the most edge pixels of the cell's mask (edgeMask's layout); of
@@ -64,15 +64,14 @@ void sheetSize(const std::string& title, const std::vector<SheetShape>& columns,
 // False with the reason, naming the options that set the size, when the sheet would exceed the bounds above.
 bool checkSheetSize(int width, int height, std::string& error);
 
+// A whole sheet as a run hands it over to be written.
+struct SheetContent {
+    std::string title;
+    std::vector<SheetColumn> columns;
+    std::vector<SheetRow> rows;
+};
+
 // Lays the sheet out and writes it as PNG; a file that can't be written
 // fails a runtime check.
 void writeSheet(const std::string& path, const std::string& title, const std::vector<SheetColumn>& columns,
                 const std::vector<SheetRow>& rows);
-
-// The sheet of a scene run.
-void writeContactSheet(const std::string& path, const ReferenceSequence& reference,
-                       const std::vector<ConfigurationResult>& results, const Options& options);
-
-// The size of a scene run's sheet before measuring: a row for every
-// configuration, as if none shared its settings.
-void sceneSheetSize(const Options& options, int& width, int& height);

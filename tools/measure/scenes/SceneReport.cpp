@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
+#include "measure/metrics/ImageOperations.h"
+#include "measure/report/Csv.h"
 #include "measure/scenes/FrameCapture.h"
 #include "app/stuff.h"
 
@@ -95,36 +96,41 @@ void addSceneTables(ReportContent& content, const std::vector<ConfigurationResul
 
 std::string sceneCsv(const std::vector<ConfigurationResult>& results, const Options& options)
 {
-    std::ostringstream csv;
-    csv << "configuration,scene,settings,draw_ms,post_ms,frame_ms,mae,psnr_db,edge_mae,edge_psnr_db,flicker,"
-           "pixels,edge_pixels,reference_change,draw_ms_q1,draw_ms_q3,post_ms_q1,post_ms_q3,frame_ms_q1,frame_ms_q3,"
-           "load_average,same_settings\n";
+    using namespace csvColumn;
+    CsvTable csv(sceneCsvColumns());
     for (const ConfigurationResult& result : results) {
-        std::string sameSettings;
+        std::string sameSettingsText;
         for (const std::string& name : result.names)
-            sameSettings += (sameSettings.empty() ? "" : " ") + name;
+            sameSettingsText += (sameSettingsText.empty() ? "" : " ") + name;
         const FrameCost& cost = result.cost;
         for (const std::string& name : result.names) {
-            auto row = [&](const char* scene, const CellFigures& figures) {
-                csv << name << "," << scene << ",\"" << result.settings.shortName() << "\"";
-                for (const std::string& value :
-                     joined({figureText(cost.draw.median, csvDecimals), figureText(cost.post.median, csvDecimals),
-                             figureText(cost.frame.median, csvDecimals)},
-                            errorColumns(figures, csvDecimals)))
-                    csv << "," << value;
-                csv << "," << figures.pixels << "," << figures.edgePixels << ","
-                    << figureText(figures.referenceChange.meanAbsolute(), csvDecimals);
-                for (const Spread* spread : {&cost.draw, &cost.post, &cost.frame})
-                    csv << "," << figureText(spread->low, csvDecimals) << "," << figureText(spread->high, csvDecimals);
-                csv << "," << (std::isnan(cost.loadAverage) ? "" : figureText(cost.loadAverage, 2)) << ","
-                    << sameSettings << "\n";
+            auto row = [&](const char* cell, const CellFigures& figures) {
+                csv.addRow();
+                csv.set(configuration, name);
+                csv.set(scene, cell);
+                csv.set(settings, result.settings.shortName());
+                for (const auto& column : {std::make_pair(drawMs, &cost.draw), std::make_pair(postMs, &cost.post),
+                                           std::make_pair(frameMs, &cost.frame)}) {
+                    csv.set(column.first, figureText(column.second->median, csvDecimals));
+                    csv.set(lowQuartileColumn(column.first), figureText(column.second->low, csvDecimals));
+                    csv.set(highQuartileColumn(column.first), figureText(column.second->high, csvDecimals));
+                }
+                const std::vector<std::string> errors = errorColumns(figures, csvDecimals);
+                const char* const errorNames[] = {mae, psnrDb, edgeMae, edgePsnrDb, flicker};
+                for (size_t i = 0; i < errors.size(); ++i)
+                    csv.set(errorNames[i], errors[i]);
+                csv.set(pixels, std::to_string(figures.pixels));
+                csv.set(edgePixels, std::to_string(figures.edgePixels));
+                csv.set(referenceChange, figureText(figures.referenceChange.meanAbsolute(), csvDecimals));
+                csv.set(loadAverage, std::isnan(cost.loadAverage) ? "" : figureText(cost.loadAverage, 2));
+                csv.set(sameSettings, sameSettingsText);
             };
-            for (int scene : options.scenes)
-                row(sceneCells[scene].name, result.cells[size_t(scene)]);
+            for (int cell : options.scenes)
+                row(sceneCells[cell].name, result.cells[size_t(cell)]);
             row("all", result.all);
         }
     }
-    return csv.str();
+    return csv.text();
 }
 
 ChartFigures sceneChartFigures(const std::vector<ConfigurationResult>& results, const Options& options)
@@ -165,7 +171,7 @@ std::vector<ComparedConfiguration> sceneComparison(const std::vector<Configurati
 }
 
 ReportContent sceneReportContent(const std::vector<ConfigurationResult>& results, const Options& options,
-                                 const RunInfo& run, const Baseline* baseline, const std::vector<CropColumn>& crops)
+                                 const RunInfo& run, const std::vector<CropColumn>& crops)
 {
     ReportContent content;
     std::vector<double> loads;
@@ -191,13 +197,6 @@ ReportContent sceneReportContent(const std::vector<ConfigurationResult>& results
                                     "configuration its crop, its difference from the reference's and its motion.",
                                     options.cropSize, pageZoom(options.cropSize, options.zoom));
     addSceneTables(content, results, front, options);
-    if (baseline) {
-        std::vector<std::string> cells;
-        for (int scene : options.scenes)
-            cells.push_back(sceneCells[scene].name);
-        cells.push_back("all");
-        compareWithBaseline(*baseline, sceneComparison(results, options), cells, content);
-    }
     // Each tile under every name of its configuration, which later ones with
     // the same settings joined after its crops were written.
     content.crops = crops;
@@ -208,4 +207,45 @@ ReportContent sceneReportContent(const std::vector<ConfigurationResult>& results
             content.crops[scene].tiles.push_back(tile);
         }
     return content;
+}
+
+static const char* const sceneSheetTitle = "Reference crops on top, each configuration's under them with its edge MAE";
+
+SheetContent sceneSheet(const ReferenceSequence& reference, const std::vector<ConfigurationResult>& results,
+                        const Options& options)
+{
+    const int crop = options.cropSize;
+    const RGBAImage& referenceFrame = reference.frames[0];
+    std::vector<SheetColumn> columns;
+    for (int scene : options.scenes) {
+        const CropPlace& place = reference.crops[size_t(scene)];
+        columns.push_back(
+            {sceneCells[scene].name, "reference", cutOut(referenceFrame, place.x, place.y, crop, crop, options.zoom)});
+    }
+    std::vector<SheetRow> rows;
+    for (const ConfigurationResult& result : results) {
+        SheetRow row;
+        row.name = result.label();
+        for (int scene : options.scenes) {
+            const CropPlace& place = reference.crops[size_t(scene)];
+            row.crops.push_back(cutOut(result.measuredFrame, place.x, place.y, crop, crop, options.zoom));
+            row.figures.push_back(cropEdgeErrorText(cropEdgeError(result.measuredFrame, referenceFrame,
+                                                                  reference.edges[size_t(scene)], sceneCells[scene],
+                                                                  place.x, place.y, crop)));
+        }
+        rows.push_back(std::move(row));
+    }
+    return {sceneSheetTitle, columns, rows};
+}
+
+void sceneSheetSize(const Options& options, int& width, int& height)
+{
+    const int tile = options.cropSize * options.zoom;
+    std::vector<SheetShape> columns;
+    for (int scene : options.scenes)
+        columns.push_back({sceneCells[scene].name, "reference", tile, tile});
+    std::vector<std::string> rowNames;
+    for (const Configuration* configuration : options.configurations)
+        rowNames.push_back(configuration->name);
+    sheetSize(sceneSheetTitle, columns, rowNames, "no edges", width, height);
 }

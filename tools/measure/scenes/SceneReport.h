@@ -7,6 +7,7 @@
 
 #include "measure/report/Baseline.h"
 #include "measure/report/Chart.h"
+#include "measure/report/ContactSheet.h"
 #include "measure/scenes/SceneMeasurement.h"
 #include "measure/run/Options.h"
 #include "measure/report/Report.h"
@@ -28,12 +29,20 @@ std::string sceneCsv(const std::vector<ConfigurationResult>& results, const Opti
 // post-process cost, then each cell against whole-frame cost.
 ChartFigures sceneChartFigures(const std::vector<ConfigurationResult>& results, const Options& options);
 
-// Everything the run's Markdown and page show but the intermediate images:
-// the verdict, the chart, the tables, the changes since the baseline (if
-// any) and the crops, `crops` holding the reference's of each cell.
+// Everything the run's Markdown and page show but the intermediate images
+// and the changes since a baseline: the verdict, the chart, the tables and
+// the crops, `crops` holding the reference's of each cell.
 ReportContent sceneReportContent(const std::vector<ConfigurationResult>& results, const Options& options,
-                                 const RunInfo& run, const Baseline* baseline, const std::vector<CropColumn>& crops);
+                                 const RunInfo& run, const std::vector<CropColumn>& crops);
 
 // Every configuration's edge MAE and costs per cell, for the baseline.
 std::vector<ComparedConfiguration> sceneComparison(const std::vector<ConfigurationResult>& results,
                                                    const Options& options);
+
+// The contact sheet: the reference's crop of every measured cell, each configuration's under it.
+SheetContent sceneSheet(const ReferenceSequence& reference, const std::vector<ConfigurationResult>& results,
+                        const Options& options);
+
+// The size of a scene run's sheet before measuring: a row for every
+// configuration, as if none shared its settings.
+void sceneSheetSize(const Options& options, int& width, int& height);
