@@ -6,8 +6,8 @@
 
 #include <gmock/gmock.h>
 
-#include "measure/ReportPage.h"
-#include "measure/SceneReport.h"
+#include "measure/report/ReportPage.h"
+#include "measure/scenes/SceneReport.h"
 #include "tools/MeasureRun.h"
 
 using testing::HasSubstr;
@@ -47,10 +47,8 @@ ReportContent contentOf(const std::vector<ConfigurationResult>& results)
     for (int scene = 0; scene < sceneCount; ++scene)
         options.scenes.push_back(scene);
     RunInfo run;
-    run.seed = 2027;
-    run.rounds = 8;
-    run.roundLoads = {20.0, 40.0};
-    return sceneReportContent(results, options, run, nullptr, {});
+    run.rounds = {2027, 8, {20.0, 40.0}};
+    return sceneReportContent(results, options, run, {});
 }
 
 TEST(TimingSelfCheck, costsThatContradictTheWorkGiveNoCostVerdictAndNameThePair)

@@ -1,11 +1,11 @@
-#include "FrameTimeStrip.h"
+#include "measure/report/FrameTimeStrip.h"
 
 #include <algorithm>
 #include <cmath>
 #include <sstream>
 
-#include "measure/Chart.h"
-#include "measure/HtmlText.h"
+#include "measure/report/Chart.h"
+#include "measure/report/HtmlText.h"
 #include "app/stuff.h"
 
 namespace {

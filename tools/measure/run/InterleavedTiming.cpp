@@ -1,4 +1,4 @@
-#include "InterleavedTiming.h"
+#include "measure/run/InterleavedTiming.h"
 
 #include <algorithm>
 #include <cmath>
