@@ -172,6 +172,14 @@ TEST(Verdict, configurationsTimedInRoundsAreComparedRoundByRound)
                                 "between -0.50 and 0.50 ms (95 % interval), which holds zero: this run can't tell "
                                 "their costs apart.");
 
+    // p2 off the front, behind p4 by an error far larger and a cost the rounds can't tell from its own.
+    std::vector<VerdictEntry> behind = entries;
+    behind[1].error = 12.0;
+    behind[1].cost.median = 6.1;
+    EXPECT_THAT(judgeTradeOffs(behind, " ms").trust,
+                ElementsAreArray({"Not significant: p2 is off the front only by cost differences the rounds don't "
+                                  "bear out: it may belong on it."}));
+
     entries.erase(entries.begin() + 1);
     EXPECT_THAT(judgeTradeOffs(entries, " ms").trust,
                 ElementsAreArray({"Every cost step along the front holds round by round, and every error step is "

@@ -125,8 +125,9 @@ Verdict judgeTradeOffs(const std::vector<VerdictEntry>& entries, const std::stri
         for (size_t i = 0; i < uncertain.size(); ++i)
             names += (i == 0 ? "" : i + 1 == uncertain.size() ? " and " : "; ") + uncertain[i];
         verdict.trust.push_back("Not significant: " + names + (uncertain.size() == 1 ? " is" : " are") +
-                                " off the front only by cost differences within the spreads: " +
-                                (uncertain.size() == 1 ? "it" : "each") + " may belong on it.");
+                                " off the front only by cost differences " +
+                                (entries.front().rounds.empty() ? "within the spreads" : "the rounds don't bear out") +
+                                ": " + (uncertain.size() == 1 ? "it" : "each") + " may belong on it.");
     }
     if (verdict.trust.empty())
         verdict.trust.push_back(entries.size() == 1 ? "Only one configuration was measured."

@@ -5,8 +5,8 @@
 #include <random>
 
 #include "measure/run/GpuTimer.h"
-#include "measure/scenes/FrameCapture.h"
 #include "measure/run/InterleavedTiming.h"
+#include "measure/scenes/FrameCapture.h"
 #include "app/Timer.h"
 #include "app/stuff.h"
 #include "ppaa/FullscreenQuad.h"
@@ -23,9 +23,9 @@ struct Turns {
     std::vector<double> drawRounds, postRounds, frameRounds;  // one figure per round
 };
 
-// Deletes every configuration's set however the timing ends; an exception
-// during a turn leaves the GLManager's own set in that one, which is then
-// the GLManager's to delete and its own is deleted here.
+// Deletes the configurations' sets however the timing ends. A turn cut
+// short by a failed check leaves two sets exchanged: the GLManager then
+// deletes that configuration's and this the GLManager's, each once.
 struct TurnsOwner {
     std::vector<Turns> all;
     ~TurnsOwner()
