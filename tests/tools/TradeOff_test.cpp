@@ -172,6 +172,14 @@ TEST(Verdict, configurationsTimedInRoundsAreComparedRoundByRound)
                                 "between -0.50 and 0.50 ms (95 % interval), which holds zero: this run can't tell "
                                 "their costs apart.");
 
+    // p4 dearer than p2 by the medians, cheaper in every round.
+    std::vector<VerdictEntry> reversed = entries;
+    for (double& round : reversed[2].rounds)
+        round -= 0.6;
+    EXPECT_THAT(judgeTradeOffs(reversed, " ms").trust,
+                ElementsAreArray({"Not significant: p4 costs 0.10 ms more than p2 by the medians, yet round by round "
+                                  "the difference lies between -1.10 and -0.10 ms (95 % interval): this run can't "
+                                  "tell which costs more."}));
     // p2 off the front, behind p4 by an error far larger and a cost the rounds can't tell from its own.
     std::vector<VerdictEntry> behind = entries;
     behind[1].error = 12.0;

@@ -39,9 +39,13 @@ std::string costDoubt(const VerdictEntry& a, const VerdictEntry& b, const std::s
         return more + ", within their spreads (IQR " + range(a.cost) + " and " + range(b.cost) + costUnit +
                "): this run can't tell their costs apart.";
     const PairedDifference paired = comparePaired(b.rounds, a.rounds);
-    return more + formatString("; round by round the difference lies between %.2f and %.2f", paired.low,
-                               paired.high) +
-           costUnit + " (95 % interval), which holds zero: this run can't tell their costs apart.";
+    const std::string interval =
+        formatString("round by round the difference lies between %.2f and %.2f", paired.low, paired.high) + costUnit +
+        " (95 % interval)";
+    // The medians of the rounds and their differences can disagree when the rounds are few or lopsided.
+    if (paired.sign < 0)
+        return more + " by the medians, yet " + interval + ": this run can't tell which costs more.";
+    return more + "; " + interval + ", which holds zero: this run can't tell their costs apart.";
 }
 
 // Timed in rounds too few for any interval: no two costs compare, which

@@ -153,7 +153,7 @@ const std::vector<ValueOption>& valueOptions()
         {"time", "T", "animation time of the measured frame, -16000 to 16000 (default 40)", parseTime},
         {"frames", "N", "frames in the flicker sequence, 2 to 1000 (default 16)",
          wholeNumber(&Options::frames, 2, 1000)},
-        {"timing-frames", "N", "frames timed for the median cost, 1 to 10000 (default 101)",
+        {"timing-frames", "N", "frames timed per configuration, three a round, 1 to 10000 (default 101)",
          wholeNumber(&Options::timingFrames, 1, 10000)},
         {"seed", "N", "seed of the order the configurations are timed in, round by round, 0 to 4294967295 "
                       "(default: a new one each run, recorded in measure-run.txt)",
