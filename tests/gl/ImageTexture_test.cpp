@@ -505,6 +505,21 @@ std::vector<HostileImage> hostileImages()
     return images;
 }
 
+// The texture of a file, or null with the report of the check that refused it.
+std::unique_ptr<GLRenderTexture> textureOrReport(const char* path, std::string& report)
+{
+    std::unique_ptr<GLRenderTexture> texture;
+    testing::internal::CaptureStderr();
+    try {
+        texture = std::make_unique<GLRenderTexture>(path);
+    } catch (const std::runtime_error& error) {
+        report = error.what();
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    return texture;
+}
+
 class HostileImageFile : public testing::TestWithParam<HostileImage> {};
 
 }  // namespace
@@ -516,16 +531,8 @@ TEST_P(HostileImageFile, isRefusedNamingTheFileOrLoadsAsItsHeaderSays)
     c.mutate(bytes);
     testing_support::writeWholeFile("textures/hostile.image", bytes);
 
-    std::unique_ptr<GLRenderTexture> texture;
     std::string report;
-    testing::internal::CaptureStderr();
-    try {
-        texture = std::make_unique<GLRenderTexture>("textures/hostile.image");
-    } catch (const std::runtime_error& error) {
-        report = error.what();
-    }
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    const std::unique_ptr<GLRenderTexture> texture = textureOrReport("textures/hostile.image", report);
 
     if (texture) {
         EXPECT_TRUE(c.outcome == Outcome::loads || c.outcome == Outcome::either || c.outcome == Outcome::refusedOrSame)
@@ -655,16 +662,8 @@ TEST_P(DamagedShippedTexture, isRefusedOrDrawsTheShippedPicture)
     ASSERT_NE(bytes, shipped);
     testing_support::writeWholeFile("textures/damaged.tga", bytes);
 
-    std::unique_ptr<GLRenderTexture> texture;
     std::string report;
-    testing::internal::CaptureStderr();
-    try {
-        texture = std::make_unique<GLRenderTexture>("textures/damaged.tga");
-    } catch (const std::runtime_error& error) {
-        report = error.what();
-    }
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    const std::unique_ptr<GLRenderTexture> texture = textureOrReport("textures/damaged.tga", report);
     if (!texture) {
         EXPECT_THAT(report, testing::HasSubstr("\"textures/damaged.tga\""));
         return;
