@@ -248,6 +248,7 @@ static int runPictures(const Options& options, const OutputPaths& paths, const s
 
 int main(int argc, char** argv)
 {
+    openNullOntoClosedStandardStreams();
     Options options;
     OutputPaths paths;
     std::string error;
