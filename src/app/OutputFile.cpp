@@ -85,3 +85,78 @@ bool writeOutputFile(const std::string& path, const std::string& bytes, std::str
 {
     return writeOutputFile(path, bytes.data(), bytes.size(), reason);
 }
+
+static int linkThroughProc(int descriptor, const char* path)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+    return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW);
+}
+
+int (*linkUnnamedFile)(int descriptor, const char* path) = linkThroughProc;
+
+static const int mostNumberedNames = 999;
+
+// "a.png", "a_2.png", "a_3.png" ...: the number goes before the extension.
+static std::string numberedName(const std::string& path, int n)
+{
+    if (n == 1)
+        return path;
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    const size_t at = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1) ? dot : path.size();
+    return path.substr(0, at) + "_" + std::to_string(n) + path.substr(at);
+}
+
+static std::string directoryOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+// The bytes written unnamed and linked to the first free name. False, with
+// nothing left behind, when the file system has no unnamed files or no hard
+// links: the caller creates the file under its name instead.
+static bool linkedNewFile(const std::string& path, const std::string& bytes, NewFile& file)
+{
+    const int unnamed = open(directoryOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (unnamed < 0)
+        return false;
+    file = NewFile{path, 0};
+    if (writeAll(unnamed, bytes.data(), bytes.size(), file.error)) {
+        for (int n = 1; n <= mostNumberedNames; ++n) {
+            file.path = numberedName(path, n);
+            file.error = linkUnnamedFile(unnamed, file.path.c_str()) == 0 ? 0 : errno;
+            if (file.error == 0)
+                break;
+            if (file.error != EEXIST) {
+                close(unnamed);
+                return false;
+            }
+        }
+    }
+    close(unnamed);  // an unnamed file not linked is gone with its descriptor
+    return true;
+}
+
+NewFile writeNewFile(const std::string& path, const std::string& bytes)
+{
+    NewFile file{path, 0};
+    if (linkedNewFile(path, bytes, file))
+        return file;
+    for (int n = 1; n <= mostNumberedNames; ++n) {
+        file.path = numberedName(path, n);
+        const int fd = open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        file.error = fd < 0 ? errno : 0;
+        if (file.error == EEXIST)
+            continue;
+        if (fd < 0)
+            return file;
+        writeAll(fd, bytes.data(), bytes.size(), file.error);
+        if (close(fd) != 0 && file.error == 0)
+            file.error = errno;
+        if (file.error != 0)
+            unlink(file.path.c_str());
+        return file;
+    }
+    return file;
+}

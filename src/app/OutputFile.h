@@ -22,3 +22,26 @@ bool writeAll(int descriptor, const void* bytes, size_t size, int& error);
 // not all be written; the path is then as it was.
 bool writeOutputFile(const std::string& path, const void* bytes, size_t size, std::string& reason);
 bool writeOutputFile(const std::string& path, const std::string& bytes, std::string& reason);
+
+// Where writeNewFile put the bytes: the name written (error 0), or the name
+// at which it failed, with the system's error number.
+struct NewFile {
+    std::string path;
+    int error;
+};
+
+// Writes the bytes to a new file, never replacing one: at `path` or, when
+// that name is taken, at the first free one of its numbered names ("a.png",
+// then "a_2.png", "a_3.png" ... "a_999.png"). The file is written unnamed
+// (O_TMPFILE) and linked to its name once whole, so no name ever holds less
+// than the whole file and a killed program leaves nothing behind. Where the
+// file system has no unnamed files or no hard links (FAT, many FUSE and
+// network mounts) the file is created under its name exclusively (O_EXCL)
+// and written there; a failed write removes it again, but a program killed
+// while it writes leaves it partly written.
+NewFile writeNewFile(const std::string& path, const std::string& bytes);
+
+// How writeNewFile links an unnamed file (an open descriptor) to a name:
+// linkat through /proc/self/fd. A test puts another in its place to stand
+// for a file system without hard links, where it fails with EPERM.
+extern int (*linkUnnamedFile)(int descriptor, const char* path);

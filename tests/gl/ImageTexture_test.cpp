@@ -689,7 +689,7 @@ TEST(RenderTexturePNG, savesTheTargetTopRowFirstAlsoForRowsNotAMultipleOfFourByt
     for (size_t i = 3; i < picture.rgba.size(); i += 4)
         picture.rgba[i] = 255;
     std::unique_ptr<GLRenderTexture> target(testing_support::newTargetFromImage(picture));
-    testing_support::writeWholeFile("saved.png", target->encodePNG(3));
+    EXPECT_EQ(target->saveToPNG("saved.png", 3).error, 0);
     EXPECT_FALSE(target->bound);
 
     int width = 0, height = 0, components = 0;
