@@ -204,6 +204,28 @@ TEST_F(ScreenshotTest, TheFileHoldsTheSplitMagnifiedOrIntermediateViewTheWindowS
     }
 }
 
+// A file size limit of 1000 bytes while it lives: it stops root too, and a
+// write then comes up short.
+class SmallFileSizeLimit {
+public:
+    SmallFileSizeLimit() : previousHandler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &previous);
+        struct rlimit tiny = previous;
+        tiny.rlim_cur = 1000;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    }
+    ~SmallFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+
+private:
+    struct rlimit previous;
+    void (*previousHandler)(int);
+};
+
 // Stands for a file system without hard links (FAT, many FUSE and network
 // mounts): every link of an unnamed file fails as it fails there.
 class WithoutHardLinks {
@@ -268,15 +290,11 @@ TEST_F(ScreenshotTest, WithoutHardLinksTheCaptureIsCreatedUnderItsNameWhole)
 TEST(ScreenshotNameWithoutHardLinks, AFileThatCanNotBeWrittenCompletelyIsRemovedAndTheNameKept)
 {
     const WithoutHardLinks withoutHardLinks;
-    struct rlimit previous;
-    getrlimit(RLIMIT_FSIZE, &previous);
-    struct rlimit tiny = previous;
-    tiny.rlim_cur = 1000;
-    void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    const NewFile file = writeNewFile("ss_2024-01-31_09-05-07.png", std::string(5000, 'p'));
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
+    NewFile file;
+    {
+        const SmallFileSizeLimit limit;
+        file = writeNewFile("ss_2024-01-31_09-05-07.png", std::string(5000, 'p'));
+    }
     EXPECT_EQ(captureOutcome(file), "Could not save screenshot as ss_2024-01-31_09-05-07.png: File too large");
     EXPECT_FALSE(std::filesystem::exists("ss_2024-01-31_09-05-07.png"));
 }
@@ -306,18 +324,12 @@ TEST_F(ScreenshotTest, ADirectoryWhereNoFileCanBeCreatedGetsTheNoNameMessage)
 
 TEST_F(ScreenshotTest, AFileThatCanNotBeWrittenCompletelyIsRemovedAndReportedWithTheReason)
 {
-    // A file size limit stops root too; the write then comes up short.
-    struct rlimit previous;
-    getrlimit(RLIMIT_FSIZE, &previous);
-    struct rlimit tiny = previous;
-    tiny.rlim_cur = 1000;
-    void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
     renderStillFrame();
     const auto bindings = framebufferBindings();
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    release(GLFW_KEY_T);
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
+    {
+        const SmallFileSizeLimit limit;
+        release(GLFW_KEY_T);
+    }
     EXPECT_EQ(framebufferBindings(), bindings);
 
     const std::string message = lastMessage();
