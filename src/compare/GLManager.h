@@ -52,6 +52,8 @@ public:
 
     // The current configuration's buffers as a set, still owned by the fields.
     BufferSet currentBuffers() const;
+    // Exchanges the buffer set in the fields, sizes included, with that one.
+    void swapBufferSet(BufferSet& set);
     // Draws a configuration's picture into a buffer set built for it: the
     // scenes, labels, its status line and (when asked) the overlay into the
     // main buffer, resolved, then post-processed into the output buffer.
@@ -106,8 +108,6 @@ private:
     void build();
     void deleteResources();
     void drawScenes(const ComparisonSettings& configuration, const BufferSet& buffers, bool withOverlay);
-    // Exchanges the buffer set in the fields, sizes included, with that one.
-    void swapBufferSet(BufferSet& set);
 
     bool windowComposed;  // what the last frame showed
 };
