@@ -77,6 +77,32 @@ bool parseTime(const std::string& value, Options& options, std::string& error)
     return true;
 }
 
+bool parsePixelsPerDegree(const std::string& value, Options& options, std::string& error)
+{
+    char* end = nullptr;
+    const double parsed = std::strtod(value.c_str(), &end);
+    if (value.empty() || *end != '\0' || !(parsed >= 1.0 && parsed <= 1000.0)) {
+        error = "a number of pixels per degree of visual angle from 1 to 1000 (67.02: a 4K monitor 0.7 m wide "
+                "seen from 0.7 m)";
+        return false;
+    }
+    options.pixelsPerDegree = parsed;
+    return true;
+}
+
+bool parseChartError(const std::string& value, Options& options, std::string& error)
+{
+    if (value == "edge")
+        options.chartError = ChartError::edgeMae;
+    else if (value == "flip")
+        options.chartError = ChartError::flip;
+    else {
+        error = "edge (edge MAE) or flip (mean LDR-FLIP)";
+        return false;
+    }
+    return true;
+}
+
 bool parseConfigurations(const std::string& list, Options& options, std::string& error)
 {
     options.configurations.clear();
@@ -149,6 +175,10 @@ const std::vector<ValueOption>& valueOptions()
         {"crop", "N", "contact-sheet crop size in pixels, 8 to 200 (default 80)",
          wholeNumber(&Options::cropSize, 8, 200)},
         {"zoom", "N", "contact-sheet magnification, 1 to 8 (default 2)", wholeNumber(&Options::zoom, 1, 8)},
+        {"ppd", "N", "FLIP's viewing condition in pixels per degree of visual angle, 1 to 1000 (default 67.02)",
+         parsePixelsPerDegree},
+        {"error", "FIGURE", "the chart's error axis: edge (edge MAE) or flip (mean LDR-FLIP) (default edge)",
+         parseChartError},
     };
     return table;
 }

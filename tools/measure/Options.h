@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Configurations.h"
+#include "metrics/Flip.h"
 
 // A picture to measure instead of the scenes (--image), with the reference
 // given right after it (--reference), if any.
@@ -13,6 +14,9 @@ struct PictureArgument {
     std::string picture;
     std::string reference;  // empty: none
 };
+
+// The error figure the chart plots against cost.
+enum class ChartError { edgeMae, flip };
 
 struct Options {
     std::string runDirectory = ".";
@@ -29,6 +33,8 @@ struct Options {
     std::string baselineDirectory;  // an earlier report to compare with; empty: none
     int cropSize = 80;
     int zoom = 2;
+    double pixelsPerDegree = defaultPixelsPerDegree;  // FLIP's viewing condition
+    ChartError chartError = ChartError::edgeMae;
     // Given: the run measures these pictures, not the scenes.
     std::vector<PictureArgument> pictures;
     bool help = false;

@@ -47,6 +47,7 @@ struct ReportContent {
     std::vector<ReportTable> details;   // the long tables: printed in the Markdown, folded on the page
     std::string figuresNote;  // what the figures are
     std::string cropNote;     // how the crops were cut
+    double pixelsPerDegree = 0.0;  // FLIP's viewing condition
     std::vector<CropColumn> crops;
     std::vector<IntermediateImage> intermediates;
 };
@@ -54,6 +55,8 @@ struct ReportContent {
 // Figures print with this many decimals in the tables, two more in the CSV.
 const int tableDecimals = 2;
 const int csvDecimals = tableDecimals + 2;
+// FLIP, from 0 to 1, has one more in both.
+const int flipExtraDecimals = 1;
 
 // A figure with that many decimals; "inf" for an infinite one (a PSNR of no
 // error), "-" for a NaN (no figure).

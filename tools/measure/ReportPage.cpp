@@ -191,6 +191,11 @@ void writeContactSheet(std::ostream& page, const ReportContent& content, const O
          << ", the signed mean of R, G and B: <span class=\"scale\"><span>&minus;" << differenceScale
          << "</span><span class=\"bar\" style=\"background:" << differenceGradient() << "\"></span><span>+"
          << differenceScale << " levels</span></span> (black: none; blue: darker, orange: brighter).";
+    if (!columns.empty() && !columns.front().tiles.empty() && !columns.front().tiles.front().flip.empty())
+        page << " FLIP against the reference, per pixel: <span class=\"scale\"><span>0</span><span class=\"bar\" "
+                "style=\"background:"
+             << flipGradient() << "\"></span><span>1</span></span> (LDR-FLIP at "
+             << formatString("%g", content.pixelsPerDegree) << " pixels per degree).";
     if (!columns.empty() && columns.front().motionFrames > 0)
         page << " Motion: the first " << columns.front().motionFrames
              << " frames of the sequence the flicker is measured over, " << motionFramesPerSecond
@@ -215,6 +220,8 @@ void writeContactSheet(std::ostream& page, const ReportContent& content, const O
                  << image(cropLink(tile.crop, paths), w, h, tile.name + " crop of " + column.name);
             if (!tile.difference.empty())
                 page << image(cropLink(tile.difference, paths), w, h, tile.name + " difference in " + column.name);
+            if (!tile.flip.empty())
+                page << image(cropLink(tile.flip, paths), w, h, tile.name + " FLIP map in " + column.name);
             if (!tile.motion.empty())
                 page << motionDiv(column, tile.motion, paths, tile.name + " motion in " + column.name);
             page << "</div></figure>\n";

@@ -14,6 +14,21 @@ static std::vector<std::string> errorColumns(const CellFigures& figures, int dec
             figureText(figures.flicker.meanAbsolute(), decimals)};
 }
 
+static std::string flipColumn(const CellFigures& figures, int decimals)
+{
+    return figureText(figures.flipMean(), decimals + flipExtraDecimals);
+}
+
+// The chart's error figure of a cell, and its axis.
+static double chartValue(const CellFigures& figures, ChartError error)
+{
+    return error == ChartError::flip ? figures.flipMean() : figures.edgeError.meanAbsolute();
+}
+
+static const char* chartAxis(ChartError error) { return error == ChartError::flip ? "mean FLIP" : "edge MAE (levels)"; }
+
+static std::string chartFigureName(ChartError error) { return error == ChartError::flip ? "FLIP" : "edge error"; }
+
 std::string measuringConditions(const Options& options)
 {
     return formatString("Animation time %g, flicker over %d frames %.4g apart, cost the median of %d frames with "
@@ -30,8 +45,8 @@ void addSceneTables(ReportContent& content, const std::vector<ConfigurationResul
     pooled.caption = "All measured cells pooled, one row per distinct configuration";
     pooled.header = joined({"configuration", "settings", "front", "frame ms", "frame IQR", "post ms", "post IQR",
                             "draw ms", "load"},
-                           errorHeader);
-    pooled.numeric = {false, false, false, true, true, true, true, true, true, true, true, true, true, true};
+                           joined(errorHeader, {"FLIP"}));
+    pooled.numeric = {false, false, false, true, true, true, true, true, true, true, true, true, true, true, true};
     for (size_t i = 0; i < results.size(); ++i) {
         const ConfigurationResult& result = results[i];
         const FrameCost& cost = result.cost;
@@ -41,10 +56,10 @@ void addSceneTables(ReportContent& content, const std::vector<ConfigurationResul
              rangeText(cost.frame, tableDecimals), figureText(cost.post.median, tableDecimals),
              rangeText(cost.post, tableDecimals), figureText(cost.draw.median, tableDecimals),
              figureText(cost.loadAverage, 1)},
-            errorColumns(result.all, tableDecimals)));
+            joined(errorColumns(result.all, tableDecimals), {flipColumn(result.all, tableDecimals)})));
     }
 
-    auto matrix = [&](const char* caption, double (*value)(const CellFigures&)) {
+    auto matrix = [&](const char* caption, double (*value)(const CellFigures&), int decimals) {
         ReportTable table;
         table.caption = caption;
         table.header = {"configuration"};
@@ -59,25 +74,31 @@ void addSceneTables(ReportContent& content, const std::vector<ConfigurationResul
         for (const ConfigurationResult& result : results) {
             std::vector<std::string> row = {result.label()};
             for (int scene : options.scenes)
-                row.push_back(figureText(value(result.cells[size_t(scene)]), tableDecimals));
-            row.push_back(figureText(value(result.all), tableDecimals));
+                row.push_back(figureText(value(result.cells[size_t(scene)]), decimals));
+            row.push_back(figureText(value(result.all), decimals));
             table.rows.push_back(row);
         }
         return table;
     };
     content.matrices = {matrix("Edge MAE per scene cell (lowest in bold)",
-                               [](const CellFigures& figures) { return figures.edgeError.meanAbsolute(); }),
+                               [](const CellFigures& figures) { return figures.edgeError.meanAbsolute(); },
+                               tableDecimals),
                         matrix("Flicker per scene cell (lowest in bold)",
-                               [](const CellFigures& figures) { return figures.flicker.meanAbsolute(); })};
+                               [](const CellFigures& figures) { return figures.flicker.meanAbsolute(); },
+                               tableDecimals),
+                        matrix("Mean FLIP per scene cell (lowest in bold)",
+                               [](const CellFigures& figures) { return figures.flipMean(); },
+                               tableDecimals + flipExtraDecimals)};
 
     ReportTable perCell;
     perCell.caption = "Each configuration per scene cell";
-    perCell.header = joined({"configuration", "scene"}, errorHeader);
-    perCell.numeric = {false, false, true, true, true, true, true};
+    perCell.header = joined({"configuration", "scene"}, joined(errorHeader, {"FLIP"}));
+    perCell.numeric = {false, false, true, true, true, true, true, true};
     for (const ConfigurationResult& result : results)
         for (int scene : options.scenes)
             perCell.rows.push_back(joined({result.label(), sceneCells[scene].name},
-                                          errorColumns(result.cells[size_t(scene)], tableDecimals)));
+                                          joined(errorColumns(result.cells[size_t(scene)], tableDecimals),
+                                                 {flipColumn(result.cells[size_t(scene)], tableDecimals)})));
 
     // The cells and the reference are the same for every configuration.
     ReportTable cells;
@@ -98,7 +119,7 @@ std::string sceneCsv(const std::vector<ConfigurationResult>& results, const Opti
     std::ostringstream csv;
     csv << "configuration,scene,settings,draw_ms,post_ms,frame_ms,mae,psnr_db,edge_mae,edge_psnr_db,flicker,"
            "pixels,edge_pixels,reference_change,draw_ms_q1,draw_ms_q3,post_ms_q1,post_ms_q3,frame_ms_q1,frame_ms_q3,"
-           "load_average,same_settings\n";
+           "load_average,same_settings,flip_mean\n";
     for (const ConfigurationResult& result : results) {
         std::string sameSettings;
         for (const std::string& name : result.names)
@@ -117,7 +138,7 @@ std::string sceneCsv(const std::vector<ConfigurationResult>& results, const Opti
                 for (const Spread* spread : {&cost.draw, &cost.post, &cost.frame})
                     csv << "," << figureText(spread->low, csvDecimals) << "," << figureText(spread->high, csvDecimals);
                 csv << "," << (std::isnan(cost.loadAverage) ? "" : figureText(cost.loadAverage, 2)) << ","
-                    << sameSettings << "\n";
+                    << sameSettings << "," << flipColumn(figures, csvDecimals) << "\n";
             };
             for (int scene : options.scenes)
                 row(sceneCells[scene].name, result.cells[size_t(scene)]);
@@ -129,20 +150,22 @@ std::string sceneCsv(const std::vector<ConfigurationResult>& results, const Opti
 
 ChartFigures sceneChartFigures(const std::vector<ConfigurationResult>& results, const Options& options)
 {
+    const ChartError error = options.chartError;
     ChartFigures chart;
-    chart.panels.push_back({"All cells: edge error against the whole frame's cost", "frame ms", "edge MAE (levels)"});
     chart.panels.push_back(
-        {"All cells: edge error against the post-process cost", "post-process ms", "edge MAE (levels)"});
+        {"All cells: " + chartFigureName(error) + " against the whole frame's cost", "frame ms", chartAxis(error)});
+    chart.panels.push_back({"All cells: " + chartFigureName(error) + " against the post-process cost",
+                            "post-process ms", chartAxis(error)});
     for (int scene : options.scenes)
-        chart.panels.push_back({sceneCells[scene].name, "frame ms", "edge MAE (levels)"});
+        chart.panels.push_back({sceneCells[scene].name, "frame ms", chartAxis(error)});
     for (const ConfigurationResult& result : results) {
         const ComparisonSettings& settings = result.settings;
         ChartEntry entry{result.label(), settings.mode, settings.scaleX, settings.sampleCount, settings.sampleShading, {}};
-        const double pooled = result.all.edgeError.meanAbsolute();
+        const double pooled = chartValue(result.all, error);
         entry.points.push_back({result.cost.frame, pooled});
         entry.points.push_back({result.cost.post, pooled});
         for (int scene : options.scenes)
-            entry.points.push_back({result.cost.frame, result.cells[size_t(scene)].edgeError.meanAbsolute()});
+            entry.points.push_back({result.cost.frame, chartValue(result.cells[size_t(scene)], error)});
         chart.entries.push_back(std::move(entry));
     }
     return chart;
@@ -179,16 +202,26 @@ ReportContent sceneReportContent(const std::vector<ConfigurationResult>& results
     content.conditions = measuringConditions(options);
     const std::vector<size_t> front = addVerdict(content, entries, " ms");
     content.chart = sceneChartFigures(results, options);
-    content.chartNote = "Each point is one configuration: its edge MAE (error on the reference's edge pixels, "
-                        "0\u2013255 levels) over every measured cell against the median GL cost of its whole frame. "
-                        "Lower is closer to the reference, further left is cheaper.";
+    content.chartNote =
+        options.chartError == ChartError::flip
+            ? formatString("Each point is one configuration: its mean LDR-FLIP against the reference (0 to 1, at %g "
+                           "pixels per degree) over every measured cell against the median GL cost of its whole "
+                           "frame; the front is the one of FLIP and cost. Lower is closer to the reference, further "
+                           "left is cheaper.",
+                           options.pixelsPerDegree)
+            : "Each point is one configuration: its edge MAE (error on the reference's edge pixels, 0\u2013255 "
+              "levels) over every measured cell against the median GL cost of its whole frame. Lower is closer to "
+              "the reference, further left is cheaper.";
+    content.pixelsPerDegree = options.pixelsPerDegree;
     content.figuresNote = "MAE and PSNR against the reference over the whole cell and on edge pixels; flicker is "
-                          "the frame-to-frame change the scene's motion does not explain; frame, post-process and "
+                          "the frame-to-frame change the scene's motion does not explain; FLIP the mean LDR-FLIP "
+                          "against the reference (0: indistinguishable, 1: green against blue); frame, post-process and "
                           "draw cost in ms, with the interquartile range of the timed frames and the machine's load "
                           "average as they were timed. The CSV has two more decimals.";
     content.cropNote = formatString("%d-pixel crops, each where its cell's reference has the most edge pixels, "
                                     "magnified %dx without filtering: the reference's once, then for every "
-                                    "configuration its crop, its difference from the reference's and its motion.",
+                                    "configuration its crop, its difference from the reference's, its FLIP map and "
+                                    "its motion.",
                                     options.cropSize, pageZoom(options.cropSize, options.zoom));
     addSceneTables(content, results, front, options);
     if (baseline) {
