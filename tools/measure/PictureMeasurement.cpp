@@ -138,9 +138,11 @@ PictureRun measurePictures(const std::vector<PictureInput>& pictures, const Opti
             result.intermediates.insert(result.intermediates.end(), written.begin(), written.end());
 
             PictureFigures figures;
-            if (input.hasReference())
+            FlipMap flip;
+            if (input.hasReference()) {
                 addError(figures.error, output, input.reference, whole, referenceEdges);
-            else
+                flip = addFlip(figures.error, output, input.reference, whole, options.pixelsPerDegree);
+            } else
                 figures.error.pixels = static_cast<long long>(width) * height;
             addChange(figures.change, output, input.picture, input.hasReference() ? &referenceEdges : nullptr);
             figures.post = postMilliseconds(manager, source, target, options.timingFrames);
@@ -160,6 +162,9 @@ PictureRun measurePictures(const std::vector<PictureInput>& pictures, const Opti
                                          cutOut(output, cropX, cropY, cropSize, cropSize, 1), zoom);
             tile.difference = writeCropPicture(cropsDirectory, cropDirectory, result.name + "-difference",
                                                differenceImage(output, comparison, cropX, cropY, cropSize), zoom);
+            if (input.hasReference())
+                tile.flip = writeCropPicture(cropsDirectory, cropDirectory, result.name + "-flip",
+                                             cutOut(magmaPicture(flip), cropX, cropY, cropSize, cropSize, 1), zoom);
             tile.figure = input.hasReference() ? cropEdgeErrorNote(cropError)
                                                : formatString("%d pixels changed in the crop", changed);
             column.tiles.push_back(tile);

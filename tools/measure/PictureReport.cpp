@@ -24,6 +24,12 @@ std::vector<std::string> errorColumns(const PictureFigures& figures, bool refere
             std::to_string(figures.change.flatPixelsMoved)};
 }
 
+// Mean FLIP against the reference, `empty` without one.
+std::string flipColumn(const PictureFigures& figures, bool reference, int decimals, const std::string& empty)
+{
+    return reference ? figureText(figures.error.flipMean(), decimals + flipExtraDecimals) : empty;
+}
+
 std::vector<std::string> changeColumns(const PictureFigures& figures, int decimals)
 {
     return {std::to_string(figures.change.changedPixels), figureText(figures.change.change.meanAbsolute(), decimals)};
@@ -67,8 +73,8 @@ void addPictureTables(ReportContent& content, const std::vector<PictureInput>& p
     const bool pooledReference = anyReference(pictures);
     ReportTable& pooled = content.pooled;
     pooled.caption = "All pictures pooled (cost: every picture once)";
-    pooled.header = joined({"configuration", "front", "post ms", "post IQR", "load"}, figureHeader);
-    pooled.numeric = {false, false, true, true, true, true, true, true, true, true, true, true};
+    pooled.header = joined({"configuration", "front", "post ms", "post IQR", "load"}, joined(figureHeader, {"FLIP"}));
+    pooled.numeric = {false, false, true, true, true, true, true, true, true, true, true, true, true};
     for (size_t i = 0; i < run.modes.size(); ++i) {
         const PictureModeResult& mode = run.modes[i];
         const bool onFront = std::find(front.begin(), front.end(), i) != front.end();
@@ -76,7 +82,8 @@ void addPictureTables(ReportContent& content, const std::vector<PictureInput>& p
                                              figureText(mode.all.post.median, tableDecimals),
                                              rangeText(mode.all.post, tableDecimals), figureText(mode.loadAverage, 1)},
                                             errorColumns(mode.all, pooledReference, tableDecimals, noFigure)),
-                                     changeColumns(mode.all, tableDecimals)));
+                                     joined(changeColumns(mode.all, tableDecimals),
+                                            {flipColumn(mode.all, pooledReference, tableDecimals, noFigure)})));
     }
 
     auto matrix = [&](const char* caption, bool lowestIsBest, bool needsReference,
@@ -104,16 +111,20 @@ void addPictureTables(ReportContent& content, const std::vector<PictureInput>& p
     auto edgeError = [](const PictureFigures& f) {
         return figureText(f.error.edgeError.meanAbsolute(), tableDecimals);
     };
-    if (pooledReference)
+    if (pooledReference) {
         content.matrices.push_back(matrix("Edge MAE per picture (lowest in bold)", true, true, edgeError));
+        content.matrices.push_back(
+            matrix("Mean FLIP per picture (lowest in bold)", true, true,
+                   [](const PictureFigures& f) { return flipColumn(f, true, tableDecimals, ""); }));
+    }
     content.matrices.push_back(matrix("Changed pixels per picture", false, false, [](const PictureFigures& f) {
         return std::to_string(f.change.changedPixels);
     }));
 
     ReportTable perPicture;
     perPicture.caption = "Each configuration per picture";
-    perPicture.header = joined({"configuration", "picture", "post ms", "post IQR"}, figureHeader);
-    perPicture.numeric = {false, false, true, true, true, true, true, true, true, true, true};
+    perPicture.header = joined({"configuration", "picture", "post ms", "post IQR"}, joined(figureHeader, {"FLIP"}));
+    perPicture.numeric = {false, false, true, true, true, true, true, true, true, true, true, true};
     for (const PictureModeResult& mode : run.modes)
         for (size_t i = 0; i < pictures.size(); ++i) {
             const PictureFigures& figures = mode.pictures[i];
@@ -122,7 +133,9 @@ void addPictureTables(ReportContent& content, const std::vector<PictureInput>& p
                                                      rangeText(figures.post, tableDecimals)},
                                                     errorColumns(figures, pictures[i].hasReference(), tableDecimals,
                                                                  noFigure)),
-                                             changeColumns(figures, tableDecimals)));
+                                             joined(changeColumns(figures, tableDecimals),
+                                                    {flipColumn(figures, pictures[i].hasReference(), tableDecimals,
+                                                                noFigure)})));
         }
 
     ReportTable inputs;
@@ -147,7 +160,7 @@ std::string pictureCsv(const std::vector<PictureInput>& pictures, const PictureR
     const bool pooledReference = anyReference(pictures);
     std::ostringstream csv;
     csv << "configuration,scene,width,height,post_ms,mae,psnr_db,edge_mae,edge_psnr_db,flat_pixels_moved,"
-           "changed_pixels,mean_change,pixels,edge_pixels,post_ms_q1,post_ms_q3,load_average\n";
+           "changed_pixels,mean_change,pixels,edge_pixels,post_ms_q1,post_ms_q3,load_average,flip_mean\n";
     for (const PictureModeResult& mode : run.modes) {
         auto row = [&](const std::string& scene, const std::string& size, const PictureFigures& figures,
                        bool reference) {
@@ -158,7 +171,8 @@ std::string pictureCsv(const std::vector<PictureInput>& pictures, const PictureR
                 csv << "," << value;
             csv << "," << figures.error.pixels << "," << (reference ? std::to_string(figures.error.edgePixels) : "")
                 << "," << figureText(figures.post.low, csvDecimals) << "," << figureText(figures.post.high, csvDecimals)
-                << "," << (std::isnan(mode.loadAverage) ? "" : figureText(mode.loadAverage, 2)) << "\n";
+                << "," << (std::isnan(mode.loadAverage) ? "" : figureText(mode.loadAverage, 2)) << ","
+                << flipColumn(figures, reference, csvDecimals, "") << "\n";
         };
         for (size_t i = 0; i < pictures.size(); ++i)
             row(pictures[i].name, formatString("%d,%d", pictures[i].picture.width, pictures[i].picture.height),
@@ -168,16 +182,20 @@ std::string pictureCsv(const std::vector<PictureInput>& pictures, const PictureR
     return csv.str();
 }
 
-ChartFigures pictureChartFigures(const std::vector<PictureInput>& pictures, const PictureRun& run)
+ChartFigures pictureChartFigures(const std::vector<PictureInput>& pictures, const PictureRun& run, ChartError error)
 {
-    auto figureOf = [](bool reference) { return reference ? "edge MAE (levels)" : "mean change (levels)"; };
-    auto value = [](const PictureFigures& figures, bool reference) {
-        return reference ? figures.error.edgeError.meanAbsolute() : figures.change.change.meanAbsolute();
+    const bool flip = error == ChartError::flip;
+    auto figureOf = [flip](bool reference) {
+        return reference ? (flip ? "mean FLIP" : "edge MAE (levels)") : "mean change (levels)";
+    };
+    auto value = [flip](const PictureFigures& figures, bool reference) {
+        return reference ? (flip ? figures.error.flipMean() : figures.error.edgeError.meanAbsolute())
+                         : figures.change.change.meanAbsolute();
     };
     const bool pooledReference = anyReference(pictures);
     ChartFigures chart;
-    chart.panels.push_back({std::string("All pictures: ") + (pooledReference ? "edge error" : "change") +
-                                " against post-process cost (every picture once)",
+    const std::string pooledFigure = pooledReference ? (flip ? "FLIP" : "edge error") : "change";
+    chart.panels.push_back({"All pictures: " + pooledFigure + " against post-process cost (every picture once)",
                             "post-process ms", figureOf(pooledReference), pooledReference});
     for (const PictureInput& input : pictures)
         chart.panels.push_back({shortenedText(input.name), "post-process ms", figureOf(input.hasReference()),
@@ -231,16 +249,26 @@ ReportContent pictureReportContent(const std::vector<PictureInput>& pictures, co
     else
         content.verdict = {"No picture has a reference, so no mode can be called closest: the chart and the tables "
                            "show how much each one changed the pictures, and what it cost."};
-    content.chart = pictureChartFigures(pictures, measured);
-    content.chartNote = "Each point is one post-process mode: its edge MAE (error on the reference's edge pixels, "
-                        "0\u2013255 levels; for a picture without a reference, how much it changed the picture on "
-                        "average) against its median GL cost at the picture's size. Lower is closer to the "
-                        "reference, further left is cheaper.";
+    content.chart = pictureChartFigures(pictures, measured, options.chartError);
+    content.pixelsPerDegree = options.pixelsPerDegree;
+    content.chartNote =
+        options.chartError == ChartError::flip
+            ? formatString("Each point is one post-process mode: its mean LDR-FLIP against the reference (0 to 1, at "
+                           "%g pixels per degree; for a picture without a reference, how much it changed the "
+                           "picture on average, in levels) against its median GL cost at the picture's size; the "
+                           "front is the one of FLIP and cost. Lower is closer to the reference, further left is "
+                           "cheaper.",
+                           options.pixelsPerDegree)
+            : "Each point is one post-process mode: its edge MAE (error on the reference's edge pixels, "
+              "0\u2013255 levels; for a picture without a reference, how much it changed the picture on average) "
+              "against its median GL cost at the picture's size. Lower is closer to the reference, further left "
+              "is cheaper.";
     content.figuresNote = "MAE and PSNR against the reference over the whole picture and on the reference's edge "
-                          "pixels; flat pixels moved: pixels off those edges that the mode changed. Changed pixels "
-                          "and mean change: how much the mode changed the input, all a picture without a reference "
-                          "has. Cost in ms with the interquartile range of the timed frames. The CSV has two more "
-                          "decimals.";
+                          "pixels; flat pixels moved: pixels off those edges that the mode changed; FLIP: the mean "
+                          "LDR-FLIP against the reference (0: indistinguishable, 1: green against blue). Changed "
+                          "pixels and mean change: how much the mode changed the input, all a picture without a "
+                          "reference has. Cost in ms with the interquartile range of the timed frames. The CSV has "
+                          "two more decimals.";
     content.cropNote = formatString("%d-pixel crops (no larger than the picture's shorter side), each where its "
                                     "picture's reference, or the picture itself without one, has the most edge "
                                     "pixels, magnified %dx without filtering: the reference's (or the input's) once, "

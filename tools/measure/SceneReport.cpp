@@ -215,9 +215,9 @@ ReportContent sceneReportContent(const std::vector<ConfigurationResult>& results
     content.pixelsPerDegree = options.pixelsPerDegree;
     content.figuresNote = "MAE and PSNR against the reference over the whole cell and on edge pixels; flicker is "
                           "the frame-to-frame change the scene's motion does not explain; FLIP the mean LDR-FLIP "
-                          "against the reference (0: indistinguishable, 1: green against blue); frame, post-process and "
-                          "draw cost in ms, with the interquartile range of the timed frames and the machine's load "
-                          "average as they were timed. The CSV has two more decimals.";
+                          "against the reference (0: indistinguishable, 1: green against blue); frame, post-process "
+                          "and draw cost in ms, with the interquartile range of the timed frames and the machine's "
+                          "load average as they were timed. The CSV has two more decimals.";
     content.cropNote = formatString("%d-pixel crops, each where its cell's reference has the most edge pixels, "
                                     "magnified %dx without filtering: the reference's once, then for every "
                                     "configuration its crop, its difference from the reference's, its FLIP map and "
