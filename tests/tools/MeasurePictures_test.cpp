@@ -257,6 +257,44 @@ TEST(MeasurePictures, aPictureNameWithSeparatorsAndOfAnyLengthKeepsTheCsvAndTabl
     EXPECT_TRUE(fs::exists("report/intermediates/" + name + "-pxaa-predicate.png"));
 }
 
+// A vertical and a horizontal edge, both `shift` pixels right of the middle
+// column and the row a third up: it matches itself moved by no other shift.
+RGBAImage crossPicture(int width, int height, int shift)
+{
+    RGBAImage picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            setGrey(picture, x, y, (x < width / 2 + shift ? 30 : 150) + (y < height / 3 ? 0 : 60));
+    return picture;
+}
+
+TEST(MeasurePictures, aReferenceOutOfLineIsNamedInAWarningAndEachPictureGetsAVerdictOfItsOwn)
+{
+    savePNG(edgePicture(40, 30), "edge.png");
+    savePNG(edgeReference(40, 30, 2), "edge_ref.png");
+    savePNG(crossPicture(36, 30, 0), "cross.png");
+    savePNG(crossPicture(36, 30, 2), "cross_ref.png");
+    savePNG(flatPicture(36, 30), "grey.png");
+    savePNG(crossPicture(36, 30, 0), "grey_ref.png");
+    const ToolRun run = runPictures("--configs none,fxaa --image edge.png --reference edge_ref.png --image cross.png "
+                                    "--reference cross_ref.png --image grey.png --reference grey_ref.png");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string shifted = "Warning: the reference of cross does not line up with it: the two match best with "
+                                "the reference's content 2 pixels right of the picture's";
+    const std::string unlike = "Warning: the reference of grey does not line up with it: where the reference is "
+                               "flat, the picture as given (None) differs from it by ";
+    EXPECT_THAT(run.out, HasSubstr(shifted));
+    EXPECT_THAT(run.out, HasSubstr(unlike));
+    EXPECT_THAT(run.out, testing::Not(HasSubstr("reference of edge does not")));
+    for (const char* picture : {"edge", "cross", "grey"})
+        EXPECT_THAT(run.out, HasSubstr(std::string("On ") + picture + " alone: best for its cost"));
+    const std::string page = testing_support::readWholeFile("report/index.html");
+    EXPECT_THAT(page, HasSubstr("<p class=\"warning\">" + shifted));
+    EXPECT_THAT(page, HasSubstr("<summary>The chart for each picture</summary>"));
+    // Every point of a picture run is one sample: no word about symbols.
+    EXPECT_THAT(page, testing::Not(HasSubstr("Symbol: sampling")));
+}
+
 struct BadPicture {
     const char* name;
     const char* arguments;

@@ -201,7 +201,7 @@ void PrintTo(const BadArguments& bad, std::ostream* out) { *out << bad.arguments
 
 class MeasureBadArguments : public testing::TestWithParam<BadArguments> {};
 
-TEST_P(MeasureBadArguments, ExitWithTwoNamingTheArgumentBeforeTheUsage)
+TEST_P(MeasureBadArguments, ExitWithTwoNamingTheArgumentAndPointingToTheHelp)
 {
     // From a directory of its own, to show that nothing was written.
     const std::string directory = std::string("refused-") + GetParam().name;
@@ -209,7 +209,8 @@ TEST_P(MeasureBadArguments, ExitWithTwoNamingTheArgumentBeforeTheUsage)
     const ToolRun run = runMeasure(GetParam().arguments, "cd '" + directory + "' &&");
     EXPECT_EQ(run.status, 2);
     EXPECT_THAT(run.err, HasSubstr(std::string("jaglens-measure: ") + GetParam().reason));
-    EXPECT_THAT(run.err, HasSubstr("jaglens-measure [options]"));
+    EXPECT_THAT(run.err, HasSubstr("(see --help)"));
+    EXPECT_THAT(run.err, Not(HasSubstr("jaglens-measure [options]"))) << "the reason drowns in the usage";
     EXPECT_EQ(run.out, "");
     EXPECT_THAT(filesIn(directory), testing::IsEmpty()) << "a refused command line wrote outputs";
 }
@@ -236,6 +237,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "bad value \"p1-none,bogus\" for --configs: unknown configuration \"bogus\""},
         BadArguments{"configurationTwice", "--configs smaa,smaa",
                      "bad value \"smaa,smaa\" for --configs: configuration \"smaa\" is listed twice"},
+        BadArguments{"viewingConditionZero", "--ppd 0",
+                     "bad value \"0\" for --ppd: a number of pixels per degree of visual angle from 1 to 1000"},
+        BadArguments{"viewingConditionNotANumber", "--ppd 67ppd", "bad value \"67ppd\" for --ppd: "},
+        BadArguments{"viewingConditionNaN", "--ppd nan", "bad value \"nan\" for --ppd: "},
+        BadArguments{"unknownErrorAxis", "--error mae",
+                     "bad value \"mae\" for --error: edge (edge MAE) or flip (mean LDR-FLIP)"},
         BadArguments{"unknownScene", "--scenes water", "bad value \"water\" for --scenes: unknown scene \"water\""},
         BadArguments{"unknownLongOption", "--zoom 3 --bogus 1", "unknown option \"--bogus\""},
         BadArguments{"unknownShortOption", "-x", "unknown option \"-x\""},

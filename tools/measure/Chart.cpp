@@ -89,10 +89,15 @@ std::string tickText(double value, double step)
 
 }  // namespace
 
-std::string chartStyleNote()
+std::string chartStyleNote(const ChartFigures& figures)
 {
-    return "Colour: post-process mode (None grey, FXAA orange, SMAA red, PXAA blue, TPXAA purple). Symbol: sampling "
-           "(circle one sample, square MSAA, diamond SGSSAA, triangle OGSSAA, inverted triangle OGSSAA with MSAA). "
+    bool oneSymbol = true;
+    for (const ChartEntry& entry : figures.entries)
+        oneSymbol = oneSymbol && samplingSymbol(entry) == samplingSymbol(figures.entries.front());
+    return std::string("Colour: post-process mode (None grey, FXAA orange, SMAA red, PXAA blue, TPXAA purple). ") +
+           (oneSymbol ? ""
+                      : "Symbol: sampling (circle one sample, square MSAA, diamond SGSSAA, triangle OGSSAA, "
+                        "inverted triangle OGSSAA with MSAA). ") +
            "The bar through a point spans the interquartile range of its timed frames; the green line joins the "
            "Pareto front.";
 }

@@ -46,5 +46,6 @@ std::string chartSvg(const ChartFigures& figures, size_t panel, int width, int h
 // The colour of the front line, "#2ca02c".
 extern const char* const frontColour;
 
-// What the colours and symbols stand for, one sentence.
-std::string chartStyleNote();
+// What the colours and symbols stand for; the symbols only when the points
+// do not all have the same one.
+std::string chartStyleNote(const ChartFigures& figures);

@@ -1,9 +1,11 @@
 #include "PictureReport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <sstream>
 
+#include "PictureAlignment.h"
 #include "TextStamps.h"
 #include "app/stuff.h"
 
@@ -230,6 +232,35 @@ std::vector<ComparedConfiguration> pictureComparison(const std::vector<PictureIn
     return compared;
 }
 
+// Each picture with a reference on its own, when there are several: the
+// pooled verdict may hide one picture that ranks the modes otherwise. And a
+// warning for every reference that does not line up with its picture.
+static void addPictureVerdicts(ReportContent& content, const std::vector<PictureInput>& pictures,
+                               const PictureRun& measured)
+{
+    int withReference = 0;
+    for (const PictureInput& input : pictures)
+        withReference += input.hasReference();
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const PictureInput& input = pictures[i];
+        if (!input.hasReference())
+            continue;
+        const SceneCell whole = {input.name.c_str(), 0, 0, input.picture.width, input.picture.height};
+        const std::string warning =
+            alignmentWarning(input.name, alignmentOf(input.picture, input.reference, edgeMask(input.reference, whole)));
+        if (!warning.empty())
+            content.warnings.push_back(warning);
+        if (withReference < 2)
+            continue;
+        std::vector<VerdictEntry> entries;
+        for (const PictureModeResult& mode : measured.modes)
+            entries.push_back({mode.name, mode.pictures[i].post, mode.pictures[i].error.edgeError.meanAbsolute()});
+        std::string headline = judgeTradeOffs(entries, " ms post-process").headline;
+        headline[0] = char(std::tolower(static_cast<unsigned char>(headline[0])));
+        content.pictureVerdicts.push_back("On " + input.name + " alone: " + headline);
+    }
+}
+
 ReportContent pictureReportContent(const std::vector<PictureInput>& pictures, const PictureRun& measured,
                                    const Options& options, const RunInfo& run, const Baseline* baseline)
 {
@@ -249,6 +280,8 @@ ReportContent pictureReportContent(const std::vector<PictureInput>& pictures, co
     else
         content.verdict = {"No picture has a reference, so no mode can be called closest: the chart and the tables "
                            "show how much each one changed the pictures, and what it cost."};
+    addPictureVerdicts(content, pictures, measured);
+    content.cellKind = "picture";
     content.chart = pictureChartFigures(pictures, measured, options.chartError);
     content.pixelsPerDegree = options.pixelsPerDegree;
     content.chartNote =

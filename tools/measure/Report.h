@@ -37,7 +37,9 @@ struct ReportTable {
 struct ReportContent {
     RunInfo run;
     std::string conditions;            // measuringConditions() or pictureConditions()
+    std::vector<std::string> warnings;  // about the inputs, before the verdict: a reference that does not line up
     std::vector<std::string> verdict;  // sentences, the headline first
+    std::vector<std::string> pictureVerdicts;  // a picture run's verdict on each picture; empty for one picture
     std::vector<std::string> baselineVerdict;  // what changed since the baseline; empty without one
     ChartFigures chart;
     std::string chartNote;    // how to read the chart
@@ -48,6 +50,7 @@ struct ReportContent {
     std::string figuresNote;  // what the figures are
     std::string cropNote;     // how the crops were cut
     double pixelsPerDegree = 0.0;  // FLIP's viewing condition
+    std::string cellKind = "cell";  // what the chart's other panels are of: "cell" or "picture"
     std::vector<CropColumn> crops;
     std::vector<IntermediateImage> intermediates;
 };

@@ -52,6 +52,7 @@ p { margin: 4px 0; }
 #verdict { background: #eef6ee; border: 1px solid #b9d8b9; border-radius: 4px; padding: 6px 12px; margin: 8px 0; }
 #verdict-headline { font-size: 17px; font-weight: bold; }
 #verdict ul { margin: 2px 0; padding-left: 20px; }
+#verdict .warning { color: #8a1c00; font-weight: bold; }
 #verdict .baseline { border-top: 1px solid #b9d8b9; margin-top: 4px; padding-top: 4px; }
 .note { color: #555; font-size: 13px; }
 svg.chart { display: block; background: #fbfbfb; }
@@ -125,6 +126,8 @@ void writeTable(std::ostream& page, const ReportTable& table, int frontColumn = 
 void writeVerdict(std::ostream& page, const ReportContent& content)
 {
     page << "<section id=\"verdict\">\n";
+    for (const std::string& warning : content.warnings)
+        page << "<p class=\"warning\">" << htmlEscaped(warning) << "</p>\n";
     for (size_t i = 0; i < content.verdict.size(); ++i) {
         if (i == 0)
             page << "<p id=\"verdict-headline\">" << htmlEscaped(content.verdict[0]) << "</p>\n";
@@ -135,6 +138,12 @@ void writeVerdict(std::ostream& page, const ReportContent& content)
     }
     if (content.verdict.size() > 1)
         page << "</ul>\n";
+    if (!content.pictureVerdicts.empty()) {
+        page << "<div id=\"picture-verdicts\">\n";
+        for (const std::string& sentence : content.pictureVerdicts)
+            page << "<p>" << htmlEscaped(sentence) << "</p>\n";
+        page << "</div>\n";
+    }
     if (!content.baselineVerdict.empty()) {
         page << "<div class=\"baseline\" id=\"baseline-verdict\">\n";
         for (const std::string& sentence : content.baselineVerdict)
@@ -277,7 +286,7 @@ std::string reportPage(const ReportContent& content, const OutputPaths& paths)
 
     page << "<section id=\"chart\">\n"
          << chartSvg(content.chart, 0, contentWidth - 8, mainChartHeight) << "<p class=\"note\">"
-         << htmlEscaped(content.chartNote + " " + chartStyleNote()) << "</p>\n</section>\n";
+         << htmlEscaped(content.chartNote + " " + chartStyleNote(content.chart)) << "</p>\n</section>\n";
 
     page << "<h2 id=\"figures\">Figures</h2>\n<p class=\"note\">" << htmlEscaped(content.figuresNote) << "</p>\n";
     const std::vector<std::string>& header = content.pooled.header;
@@ -288,7 +297,7 @@ std::string reportPage(const ReportContent& content, const OutputPaths& paths)
     for (const ReportTable& table : content.matrices)
         writeTable(page, table);
     if (content.chart.panels.size() > 1) {
-        page << "<details id=\"more-charts\">\n<summary>The chart for each cell</summary>\n<div class=\"charts\">\n";
+        page << "<details id=\"more-charts\">\n<summary>The chart for each " << content.cellKind << "</summary>\n<div class=\"charts\">\n";
         for (size_t panel = 1; panel < content.chart.panels.size(); ++panel)
             page << chartSvg(content.chart, panel, smallChartWidth, smallChartHeight);
         page << "</div>\n</details>\n";

@@ -253,7 +253,7 @@ int main(int argc, char** argv)
     std::string error;
     if (!parseOptions(argc, argv, options, error) ||
         (!options.help && !options.version && !resolveOutputPaths(options, paths, error))) {
-        std::cerr << "jaglens-measure: " << error << "\n\n" << usageText();
+        std::cerr << "jaglens-measure: " << error << " (see --help)\n";
         return 2;
     }
     if (options.help) {
