@@ -36,17 +36,20 @@ std::string pixels(int count) { return formatString("%d pixel%s", count, count =
 Alignment alignmentOf(const RGBAImage& picture, const RGBAImage& reference, const std::vector<uint8_t>& edges)
 {
     Alignment alignment;
-    // A shift must win clearly: on flat or repetitive content several tie,
-    // and moving an unrelated picture over the reference lowers the
-    // difference a little too; the right shift leaves aliasing alone.
+    // A shift must win clearly, and by what the picture's own structure
+    // explains: on flat or repetitive content several shifts tie, and moving
+    // an unrelated picture over the reference changes its difference a
+    // little anyway. With the right shift only the aliasing is left.
     if (picture.width > 4 * largestShiftTried && picture.height > 4 * largestShiftTried) {
         const double unshifted = shiftedDifference(picture, reference, 0, 0);
-        double best = unshifted;
+        double bestGain = 0.0;
         for (int dy = -largestShiftTried; dy <= largestShiftTried; ++dy)
             for (int dx = -largestShiftTried; dx <= largestShiftTried; ++dx) {
-                const double difference = shiftedDifference(picture, reference, dx, dy);
-                if (difference < best && difference < 0.6 * unshifted - 0.05) {
-                    best = difference;
+                const double gain = unshifted - shiftedDifference(picture, reference, dx, dy);
+                const double structure = shiftedDifference(picture, picture, dx, dy);
+                if (gain > bestGain && gain > 0.1 * unshifted + 0.05 && structure >= 0.5 &&
+                    gain >= 0.25 * structure) {
+                    bestGain = gain;
                     alignment.shiftX = dx;
                     alignment.shiftY = dy;
                 }
