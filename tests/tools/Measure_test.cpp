@@ -48,7 +48,7 @@ std::string trim(const std::string& text)
     return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
 }
 
-const std::vector<std::string> errorColumns = {"mae", "psnr_db", "edge_mae", "edge_psnr_db", "flicker"};
+const std::vector<std::string> errorColumns = {"mae", "psnr_db", "edge_mae", "edge_psnr_db", "flicker", "flip_mean"};
 const std::vector<std::string> costColumns = {"draw_ms", "post_ms", "frame_ms"};
 
 Figures parseTable(const std::string& markdown)
@@ -65,13 +65,13 @@ Figures parseTable(const std::string& markdown)
         std::vector<std::string> columns;
         std::string key;
         // The pooled table: configuration, settings, front, frame ms and IQR,
-        // post ms and IQR, draw ms, load, then the errors.
-        if (cells.size() == 14 && cells[0] != "configuration") {
+        // post ms and IQR, draw ms, load, then the errors and FLIP.
+        if (cells.size() == 15 && cells[0] != "configuration") {
             key = cells[0] + "/all";
             columns = costColumns;
             columns.insert(columns.end(), errorColumns.begin(), errorColumns.end());
-            cells = {cells[7], cells[5], cells[3], cells[9], cells[10], cells[11], cells[12], cells[13]};
-        } else if (cells.size() == 7 && cells[0] != "configuration") {
+            cells = {cells[7], cells[5], cells[3], cells[9], cells[10], cells[11], cells[12], cells[13], cells[14]};
+        } else if (cells.size() == 8 && cells[0] != "configuration") {
             key = cells[0] + "/" + cells[1];
             columns = errorColumns;
             cells.erase(cells.begin(), cells.begin() + 2);
@@ -135,8 +135,8 @@ TEST(Measure, SmallRunWritesItsTableCsvChartContactSheetIntermediatesAndPageInto
     // The page's crops: the reference's of each scene and its motion, and
     // each configuration's crop, difference and motion, at the crop's size.
     for (const std::string& scene : scenes)
-        for (const char* name : {"comparison", "comparison-motion", "p1-none", "p8-best-difference", "tpxaa-motion",
-                                 "reference"}) {
+        for (const char* name : {"comparison", "comparison-motion", "p1-none", "p8-best-difference", "p8-best-flip",
+                                 "tpxaa-motion", "reference"}) {
             const testing_support::Image crop = loadImage("report/crops/" + scene + "/" + name + ".png");
             EXPECT_EQ(crop.width, 160) << scene << " " << name;
             EXPECT_EQ(crop.height, std::string(name).find("motion") != std::string::npos ? 3 * 160 : 160)
@@ -164,7 +164,9 @@ TEST(Measure, ReferenceMatchesItselfAndNoAntiAliasingHasMoreEdgeErrorThanTheBest
         EXPECT_EQ(figure(csv, "reference/" + cell, "edge_mae"), 0.0);
         EXPECT_EQ(figure(csv, "reference/" + cell, "flicker"), 0.0);
         EXPECT_TRUE(std::isinf(figure(csv, "reference/" + cell, "psnr_db")));
+        EXPECT_EQ(figure(csv, "reference/" + cell, "flip_mean"), 0.0);
         EXPECT_GT(figure(csv, "p1-none/" + cell, "edge_mae"), figure(csv, "p8-best/" + cell, "edge_mae"));
+        EXPECT_GT(figure(csv, "p1-none/" + cell, "flip_mean"), figure(csv, "p8-best/" + cell, "flip_mean"));
         EXPECT_GT(figure(csv, "p1-none/" + cell, "edge_pixels"), 0.0);
     }
     EXPECT_GT(figure(csv, "p1-none/all", "flicker"), figure(csv, "p8-best/all", "flicker"));

@@ -1,4 +1,4 @@
-#include "Flip.h"
+#include "measure/metrics/Flip.h"
 
 #include <algorithm>
 #include <array>
