@@ -195,9 +195,11 @@ ChartFigures pictureChartFigures(const std::vector<PictureInput>& pictures, cons
     const std::string pooledFigure = pooledReference ? (flip ? "FLIP" : "edge error") : "change";
     chart.panels.push_back({"All pictures: " + pooledFigure + " against post-process cost (every picture once)",
                             "post-process ms", figureOf(pooledReference), pooledReference});
-    for (const PictureInput& input : pictures)
+    for (const PictureInput& input : pictures) {
         chart.panels.push_back({shortenedText(input.name), "post-process ms", figureOf(input.hasReference()),
                                 input.hasReference()});
+        chart.panels.back().cell = input.name;
+    }
     for (const PictureModeResult& mode : run.modes) {
         ChartEntry entry;
         entry.name = mode.name;

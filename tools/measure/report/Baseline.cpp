@@ -168,6 +168,8 @@ bool readBaseline(const std::string& directory, bool pictureRun, float time, Bas
         }
         column.push_back(size_t(found - header.begin()));
     }
+    // FLIP is optional: reports before it have none.
+    const auto flipColumn = std::find(header.begin(), header.end(), csvColumn::flipMean);
     for (int number = 2; std::getline(lines, line); ++number) {
         if (!csvFields(line, fields) || fields.size() != header.size()) {
             error = intro + formatString("line %d of its measure.csv has %zu fields, its header %zu", number,
@@ -183,6 +185,12 @@ bool readBaseline(const std::string& directory, bool pictureRun, float time, Bas
                 return false;
             }
         cell.edgeError = numbers[0];
+        if (flipColumn != header.end() && !csvNumber(fields[size_t(flipColumn - header.begin())], cell.flipMean)) {
+            error = intro + formatString("line %d of its measure.csv holds ", number) +
+                    inQuotes(fields[size_t(flipColumn - header.begin())]) + " as " + csvColumn::flipMean +
+                    ", which is no number";
+            return false;
+        }
         for (size_t cost = 0; cost < baseline.costs.size(); ++cost)
             cell.costs.push_back({numbers[1 + 3 * cost], numbers[2 + 3 * cost], numbers[3 + 3 * cost]});
         const std::string& scene = fields[column[1]];

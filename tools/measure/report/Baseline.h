@@ -24,6 +24,7 @@ struct CostKind {
 struct CellResult {
     double edgeError = 0.0;     // NaN without one (a picture without a reference)
     std::vector<Spread> costs;  // in the order of the run's cost kinds
+    double flipMean = NAN;      // NaN without one, or from a report that has no flip_mean
 };
 
 struct Baseline {

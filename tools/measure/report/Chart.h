@@ -26,6 +26,9 @@ struct ChartEntry {
     int sampleCount = 1;
     float sampleShading = 0.0f;
     std::vector<ChartPoint> points;  // one per panel
+    // Per panel, the configuration's points in earlier runs (--baseline),
+    // oldest first, drawn as arrows to this run's; empty without them.
+    std::vector<std::vector<ChartPoint>> trails;
 };
 
 struct ChartPanel {
@@ -33,6 +36,10 @@ struct ChartPanel {
     std::string costAxis;   // "frame ms"
     std::string valueAxis;  // "edge MAE (levels)"
     bool front = true;      // false where the figure is no error (a picture's change): no front
+    // What a baseline holds of the panel's points: the cell ("all" pooled)
+    // and the cost, an index into the run's costKinds.
+    std::string cell = "all";
+    size_t cost = 0;
 };
 
 struct ChartFigures {

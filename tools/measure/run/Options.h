@@ -31,6 +31,9 @@ struct Options {
     std::string sheetPath;
     std::string intermediatesDirectory;
     std::string baselineDirectory;  // an earlier report to compare with; empty: none
+    // Every --baseline, oldest first, the last being baselineDirectory: the
+    // chart draws each configuration's way through them to this run.
+    std::vector<std::string> baselineHistory;
     int cropSize = 80;
     int zoom = 2;
     double pixelsPerDegree = defaultPixelsPerDegree;  // FLIP's viewing condition
@@ -45,6 +48,9 @@ struct Options {
 // more, over 1 % of the 1/6 between two frames, and at 2^22 a frame step is
 // lost altogether. 16000 keeps a sequence of 1000 frames (167 units) below 2^14.
 const float largestTime = 16000.0f;
+
+// --baseline may be given this many times at most.
+const size_t largestBaselineHistory = 6;
 
 // Fills options from the arguments; false with a one-line reason on a bad argument.
 bool parseOptions(int argc, char** argv, Options& options, std::string& error);

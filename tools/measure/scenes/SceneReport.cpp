@@ -163,11 +163,15 @@ ChartFigures sceneChartFigures(const std::vector<ConfigurationResult>& results, 
         {"All cells: " + chartFigureName(error) + " against the whole frame's cost", "frame ms", chartAxis(error)});
     chart.panels.push_back({"All cells: " + chartFigureName(error) + " against the post-process cost",
                             "post-process ms", chartAxis(error)});
-    for (int scene : options.scenes)
+    chart.panels.back().cost = 1;
+    for (int scene : options.scenes) {
         chart.panels.push_back({sceneCells[scene].name, "frame ms", chartAxis(error)});
+        chart.panels.back().cell = sceneCells[scene].name;
+    }
     for (const ConfigurationResult& result : results) {
         const ComparisonSettings& settings = result.settings;
-        ChartEntry entry{result.label(), settings.mode, settings.scaleX, settings.sampleCount, settings.sampleShading, {}};
+        ChartEntry entry{result.label(), settings.mode, settings.scaleX, settings.sampleCount, settings.sampleShading,
+                         {}, {}};
         const double pooled = chartValue(result.all, error);
         entry.points.push_back({result.cost.frame, pooled});
         entry.points.push_back({result.cost.post, pooled});
