@@ -225,6 +225,77 @@ TEST(MeasureReport, baselineColumnsShowAKnownChangeAndItsVerdict)
     EXPECT_THAT(dom, HasSubstr("<caption>Change of edge MAE per cell since the baseline</caption>"));
 }
 
+// The chart's arrows in a mode's colour as the browser laid them out: how
+// many there are in the main chart and how many of those have a visible
+// box, and the main chart's value axis.
+struct DrawnArrows {
+    int arrows = -1, visible = -1;
+    std::string valueAxis;
+};
+
+DrawnArrows arrowsOf(const std::string& page, const std::string& colour)
+{
+    const std::string measured = (fs::path(page).parent_path() / "arrows-by-the-test.html").string();
+    std::string html = testing_support::readWholeFile(page);
+    html.replace(html.rfind("</body>"), 7,
+                 "<script>window.addEventListener('load', function () {"
+                 "  var arrows = document.querySelectorAll('#chart .baseline-arrow[stroke=\"" + colour + "\"]'), visible = 0;"
+                 "  arrows.forEach(function (a) { var r = a.getBoundingClientRect();"
+                 "    if (r.width + r.height > 4) visible++; });"
+                 "  var texts = document.querySelectorAll('#chart svg text'), axis = '';"
+                 "  texts.forEach(function (t) { if (t.getAttribute('transform')) axis = t.textContent; });"
+                 "  document.body.setAttribute('data-arrows', arrows.length + ' ' + visible + ' ' + axis);"
+                 "});</script></body>");
+    testing_support::writeWholeFile(measured, html);
+    const std::string dom = browse(measured, "--dump-dom");
+    fs::remove(measured);
+    DrawnArrows drawn;
+    const size_t at = dom.find("data-arrows=\"");
+    EXPECT_NE(at, std::string::npos) << "the browser laid nothing out: " << dom.substr(0, 300);
+    if (at != std::string::npos) {
+        std::istringstream fields(dom.substr(at + 13, dom.find('"', at + 13) - at - 13));
+        fields >> drawn.arrows >> drawn.visible;
+        std::getline(fields >> std::ws, drawn.valueAxis);
+    }
+    return drawn;
+}
+
+TEST(MeasureReport, aHistoryOfBaselinesDrawsArrowsToThisRunOnTheFlipAxis)
+{
+    const std::string options = "--scenes geometry3d,subpixel ";
+    ASSERT_EQ(measure_test::runQuickMeasurement("none,smaa", options + "--out first").status, 0);
+    // An older run in which smaa cost 20 ms more and had 0.02 more FLIP,
+    // and a second one in which it had 0.01 more: two arrows for smaa.
+    for (const auto& [name, step] : {std::make_pair("older", 2.0), std::make_pair("newer", 1.0)}) {
+        fs::copy("first", name, fs::copy_options::recursive);
+        const double by = step;
+        editCsv(std::string(name) + "/measure.csv", [by](std::map<std::string, std::string>& row) {
+            if (row["configuration"] != "smaa")
+                return;
+            row["flip_mean"] = std::to_string(std::strtod(row["flip_mean"].c_str(), nullptr) + 0.01 * by);
+            for (const char* column : {"frame_ms", "frame_ms_q1", "frame_ms_q3"})
+                row[column] = std::to_string(std::strtod(row[column].c_str(), nullptr) + 10.0 * by);
+        });
+    }
+    const measure_test::ToolRun run = measure_test::runQuickMeasurement(
+        "none,smaa", options + "--baseline older --baseline newer --error flip --out report");
+    ASSERT_EQ(run.status, 0) << run.err;
+    // The tables compare with the last baseline.
+    EXPECT_THAT(run.out, HasSubstr("Since the baseline newer ("));
+
+    const std::string page = fs::absolute("report/index.html").string();
+    const DrawnArrows drawn = arrowsOf(page, "#d62728");
+    EXPECT_EQ(drawn.valueAxis, "mean FLIP");
+    // SMAA's two steps, in its colour.
+    EXPECT_EQ(drawn.arrows, 2);
+    EXPECT_EQ(drawn.visible, 2);
+    const std::string dom = browse(page, "--dump-dom");
+    EXPECT_THAT(dom, HasSubstr("All cells: FLIP against the whole frame's cost"));
+    EXPECT_THAT(dom, HasSubstr("Arrows lead from each configuration's point in the earlier runs"));
+    EXPECT_THAT(dom, HasSubstr("Mean FLIP per scene cell"));
+    EXPECT_THAT(dom, HasSubstr("-flip.png\""));
+}
+
 // A picture run's page: the same layout, its cells the pictures, no motion for a still picture.
 TEST(MeasureReport, pictureRunPageRendersInChromiumWithEveryPicture)
 {
