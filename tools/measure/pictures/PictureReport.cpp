@@ -54,8 +54,8 @@ std::string pictureConditions(const Options& options)
 {
     return formatString("Each picture through the post-process stage at its own size, TPXAA over %d frames of it "
                         "(the last measured); cost the median of %d frames of AAManager::apply with its "
-                        "interquartile range (IQR).",
-                        temporalPictureFrames, options.timingFrames);
+                        "interquartile range (IQR), FLIP at %g pixels per degree.",
+                        temporalPictureFrames, options.timingFrames, options.pixelsPerDegree);
 }
 
 void addPictureTables(ReportContent& content, const std::vector<PictureInput>& pictures, const PictureRun& run,

@@ -150,6 +150,8 @@ bool readBaseline(const std::string& directory, bool pictureRun, float time, Bas
     baseline.lowestLoad = std::strtod(load.c_str(), &end);
     if (end == load.c_str() || std::sscanf(end, " to %lf", &baseline.highestLoad) != 1)
         baseline.lowestLoad = baseline.highestLoad = NAN;
+    const std::string ppd = manifest.value("ppd");
+    baseline.pixelsPerDegree = ppd.empty() ? NAN : std::strtod(ppd.c_str(), nullptr);
     baseline.costs = costKinds(pictureRun);
     // Columns: configuration, scene, edge MAE, then each cost's median and quartiles.
     std::vector<std::string> needed = {csvColumn::configuration, csvColumn::scene, csvColumn::edgeMae};

@@ -31,6 +31,7 @@ struct Baseline {
     std::string directory;
     std::string description;  // "jaglens-measure 0.1.0, 2026-12-21 14:58, load average 5.2 to 6.1"
     double lowestLoad = NAN, highestLoad = NAN;  // the load averages its costs were timed under
+    double pixelsPerDegree = NAN;  // FLIP's viewing condition; NaN from a report that does not say
     std::vector<CostKind> costs;
     std::vector<std::string> cells;  // in the CSV's order, "all" last
     std::map<std::string, std::map<std::string, CellResult>> figures;  // by configuration name, then cell

@@ -26,7 +26,7 @@ const std::map<std::string, CellResult>* cellsIn(const Baseline& baseline, const
 }  // namespace
 
 void addBaselineTrails(ChartFigures& chart, const std::vector<Baseline>& history,
-                       const std::vector<ComparedConfiguration>& configurations, bool flip)
+                       const std::vector<ComparedConfiguration>& configurations, bool flip, double pixelsPerDegree)
 {
     for (ChartEntry& entry : chart.entries) {
         entry.trails.assign(chart.panels.size(), {});
@@ -34,6 +34,9 @@ void addBaselineTrails(ChartFigures& chart, const std::vector<Baseline>& history
         if (!configuration)
             continue;
         for (const Baseline& baseline : history) {
+            // The manifest keeps six digits of the viewing condition.
+            if (flip && !(std::fabs(baseline.pixelsPerDegree - pixelsPerDegree) <= 1e-5 * pixelsPerDegree))
+                continue;
             const std::map<std::string, CellResult>* cells = cellsIn(baseline, *configuration);
             if (!cells)
                 continue;

@@ -105,6 +105,13 @@ static int finishRun(const std::string& markdown, const OutputPaths& paths, cons
     return EXIT_SUCCESS;
 }
 
+static std::vector<std::pair<std::string, std::string>> joinedValues(
+    std::vector<std::pair<std::string, std::string>> values, const std::vector<std::pair<std::string, std::string>>& more)
+{
+    values.insert(values.end(), more.begin(), more.end());
+    return values;
+}
+
 int measureRun(const RunKind& kind, const Options& options, const OutputPaths& paths,
                const std::vector<Baseline>& baselines)
 {
@@ -132,9 +139,12 @@ int measureRun(const RunKind& kind, const Options& options, const OutputPaths& p
     if (!baselines.empty()) {
         const std::vector<ComparedConfiguration> configurations = kind.comparison();
         compareWithBaseline(baselines.back(), configurations, joined(kind.cellNames, {"all"}), report.content);
-        addBaselineTrails(report.content.chart, baselines, configurations, options.chartError == ChartError::flip);
+        addBaselineTrails(report.content.chart, baselines, configurations, options.chartError == ChartError::flip,
+                          options.pixelsPerDegree);
     }
     const std::string markdown = writeRunReport(stage.staged, stage.destinations, report);
-    stage.commit(runValues(run, kind.pictureRun, options.timingFrames, options.time, options.frames));
+    // FLIP's viewing condition, which a later run's arrows must share.
+    stage.commit(joinedValues(runValues(run, kind.pictureRun, options.timingFrames, options.time, options.frames),
+                              {{"ppd", formatString("%g", options.pixelsPerDegree)}}));
     return finishRun(markdown, paths, run);
 }

@@ -33,8 +33,9 @@ static std::string chartFigureName(ChartError error) { return error == ChartErro
 std::string measuringConditions(const Options& options)
 {
     return formatString("Animation time %g, flicker over %d frames %.4g apart, cost the median of %d frames with "
-                        "its interquartile range (IQR).",
-                        double(options.time), options.frames, double(frameStep), options.timingFrames);
+                        "its interquartile range (IQR), FLIP at %g pixels per degree.",
+                        double(options.time), options.frames, double(frameStep), options.timingFrames,
+                        options.pixelsPerDegree);
 }
 
 void addSceneTables(ReportContent& content, const std::vector<ConfigurationResult>& results,
