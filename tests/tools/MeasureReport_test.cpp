@@ -64,29 +64,36 @@ struct Layout {
     int height = 0, width = 0, verdictBottom = 0, chartBottom = 0, brokenPictures = -1;
 };
 
-Layout layoutOf(const std::string& page)
+// Runs the script's body on a copy of the page once it has loaded; the body
+// leaves its findings as text in `found`, which this returns.
+std::string measuredInBrowser(const std::string& page, const std::string& body)
 {
     const std::string measured = (fs::path(page).parent_path() / "measured-by-the-test.html").string();
     std::string html = testing_support::readWholeFile(page);
     html.replace(html.rfind("</body>"), 7,
-                 "<script>window.addEventListener('load', function () {"
-                 "  var e = document.documentElement, b = document.body;"
-                 "  function bottom(id) {"
-                 "    return Math.round(document.getElementById(id).getBoundingClientRect().bottom); }"
-                 "  var broken = 0; document.querySelectorAll('img:not([loading=lazy])').forEach(function (i) {"
-                 "    if (!i.complete || i.naturalWidth === 0) broken++; });"
-                 "  b.setAttribute('data-layout', [e.scrollHeight, e.scrollWidth, bottom('verdict'),"
-                 "    bottom('chart'), broken].join(' '));"
-                 "});</script></body>");
+                 "<script>window.addEventListener('load', function () { var found = '';" + body +
+                     "  document.body.setAttribute('data-found', found);"
+                     "});</script></body>");
     testing_support::writeWholeFile(measured, html);
     const std::string dom = browse(measured, "--dump-dom");
     fs::remove(measured);
-    Layout layout;
-    const size_t at = dom.find("data-layout=\"");
+    const size_t at = dom.find("data-found=\"");
     EXPECT_NE(at, std::string::npos) << "the browser laid nothing out: " << dom.substr(0, 300);
-    if (at != std::string::npos)
-        std::istringstream(dom.substr(at + 13)) >> layout.height >> layout.width >> layout.verdictBottom >>
-            layout.chartBottom >> layout.brokenPictures;
+    return at == std::string::npos ? "" : dom.substr(at + 12, dom.find('"', at + 12) - at - 12);
+}
+
+Layout layoutOf(const std::string& page)
+{
+    const std::string found = measuredInBrowser(
+        page, "  var e = document.documentElement;"
+              "  function bottom(id) {"
+              "    return Math.round(document.getElementById(id).getBoundingClientRect().bottom); }"
+              "  var broken = 0; document.querySelectorAll('img:not([loading=lazy])').forEach(function (i) {"
+              "    if (!i.complete || i.naturalWidth === 0) broken++; });"
+              "  found = [e.scrollHeight, e.scrollWidth, bottom('verdict'), bottom('chart'), broken].join(' ');");
+    Layout layout;
+    std::istringstream(found) >> layout.height >> layout.width >> layout.verdictBottom >> layout.chartBottom >>
+        layout.brokenPictures;
     return layout;
 }
 
@@ -235,28 +242,18 @@ struct DrawnArrows {
 
 DrawnArrows arrowsOf(const std::string& page, const std::string& colour)
 {
-    const std::string measured = (fs::path(page).parent_path() / "arrows-by-the-test.html").string();
-    std::string html = testing_support::readWholeFile(page);
-    html.replace(html.rfind("</body>"), 7,
-                 "<script>window.addEventListener('load', function () {"
-                 "  var arrows = document.querySelectorAll('#chart .baseline-arrow[stroke=\"" + colour + "\"]'), visible = 0;"
-                 "  arrows.forEach(function (a) { var r = a.getBoundingClientRect();"
-                 "    if (r.width + r.height > 4) visible++; });"
-                 "  var texts = document.querySelectorAll('#chart svg text'), axis = '';"
-                 "  texts.forEach(function (t) { if (t.getAttribute('transform')) axis = t.textContent; });"
-                 "  document.body.setAttribute('data-arrows', arrows.length + ' ' + visible + ' ' + axis);"
-                 "});</script></body>");
-    testing_support::writeWholeFile(measured, html);
-    const std::string dom = browse(measured, "--dump-dom");
-    fs::remove(measured);
+    std::istringstream found(measuredInBrowser(
+        page, "  var arrows = document.querySelectorAll('#chart .baseline-arrow[stroke=\"" + colour +
+                  "\"]'), visible = 0;"
+                  "  arrows.forEach(function (a) { var r = a.getBoundingClientRect();"
+                  "    if (r.width + r.height > 4) visible++; });"
+                  "  var axis = '';"
+                  "  document.querySelectorAll('#chart svg text').forEach(function (t) {"
+                  "    if (t.getAttribute('transform')) axis = t.textContent; });"
+                  "  found = arrows.length + ' ' + visible + ' ' + axis;"));
     DrawnArrows drawn;
-    const size_t at = dom.find("data-arrows=\"");
-    EXPECT_NE(at, std::string::npos) << "the browser laid nothing out: " << dom.substr(0, 300);
-    if (at != std::string::npos) {
-        std::istringstream fields(dom.substr(at + 13, dom.find('"', at + 13) - at - 13));
-        fields >> drawn.arrows >> drawn.visible;
-        std::getline(fields >> std::ws, drawn.valueAxis);
-    }
+    found >> drawn.arrows >> drawn.visible;
+    std::getline(found >> std::ws, drawn.valueAxis);
     return drawn;
 }
 

@@ -70,7 +70,8 @@ std::vector<int> costChanges(const CellResult& now, const CellResult& before)
     return changes;
 }
 
-// The baseline's figures of the configuration, by the first of its names the baseline has.
+}  // namespace
+
 const std::map<std::string, CellResult>* baselineOf(const Baseline& baseline,
                                                     const ComparedConfiguration& configuration)
 {
@@ -81,8 +82,6 @@ const std::map<std::string, CellResult>* baselineOf(const Baseline& baseline,
     }
     return nullptr;
 }
-
-}  // namespace
 
 std::vector<CostKind> costKinds(bool pictureRun)
 {

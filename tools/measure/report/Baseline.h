@@ -54,6 +54,11 @@ struct ComparedConfiguration {
     std::map<std::string, CellResult> cells;
 };
 
+// The baseline's figures of the configuration, by the first of its names the
+// baseline has; null when it has none of them.
+const std::map<std::string, CellResult>* baselineOf(const Baseline& baseline,
+                                                    const ComparedConfiguration& configuration);
+
 // The changes since the baseline into the content: the verdict sentences,
 // the pooled table and the matrix of edge-error changes (shown), and the
 // long per-cell table (with the details). `cells` in this run's order, "all"

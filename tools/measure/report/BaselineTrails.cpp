@@ -13,16 +13,6 @@ const ComparedConfiguration* configurationOf(const ChartEntry& entry,
     return nullptr;
 }
 
-const std::map<std::string, CellResult>* cellsIn(const Baseline& baseline, const ComparedConfiguration& configuration)
-{
-    for (const std::string& name : configuration.names) {
-        const auto found = baseline.figures.find(name);
-        if (found != baseline.figures.end())
-            return &found->second;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 void addBaselineTrails(ChartFigures& chart, const std::vector<Baseline>& history,
@@ -37,7 +27,7 @@ void addBaselineTrails(ChartFigures& chart, const std::vector<Baseline>& history
             // The manifest keeps six digits of the viewing condition.
             if (flip && !(std::fabs(baseline.pixelsPerDegree - pixelsPerDegree) <= 1e-5 * pixelsPerDegree))
                 continue;
-            const std::map<std::string, CellResult>* cells = cellsIn(baseline, *configuration);
+            const std::map<std::string, CellResult>* cells = baselineOf(baseline, *configuration);
             if (!cells)
                 continue;
             for (size_t panel = 0; panel < chart.panels.size(); ++panel) {
