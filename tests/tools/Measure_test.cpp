@@ -145,6 +145,7 @@ TEST(Measure, SmallRunWritesItsTableCsvChartContactSheetIntermediatesAndPageInto
     // The run's file list names every file it wrote.
     const std::string manifest = testing_support::readWholeFile("report/measure-run.txt");
     EXPECT_THAT(manifest, testing::StartsWith("jaglens-measure report\n"));
+    EXPECT_THAT(manifest, HasSubstr("\nppd 67.02\n")) << "FLIP's viewing condition, for a later run's arrows";
     for (const char* file : {"index.html", "measure.csv", "crops/shader/p8-best-motion.png",
                              "intermediates/tpxaa-history.png", "measure-run.txt"})
         EXPECT_THAT(manifest, HasSubstr(std::string("\nfile ") + file + "\n")) << file;

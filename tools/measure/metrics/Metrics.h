@@ -1,7 +1,7 @@
 // The figures of one scene cell: error against the reference (mean absolute
 // error and PSNR over the RGB values, on the whole cell and on its edge
-// pixels, and LDR-FLIP) and flicker over a sequence of frames. Sums rather than means, so
-// that cells pool into the "all" figures by adding.
+// pixels, and LDR-FLIP) and flicker over a sequence of frames. Sums rather
+// than means, so that cells pool into the "all" figures by adding.
 #pragma once
 
 #include <cstdint>

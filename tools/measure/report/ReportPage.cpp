@@ -200,7 +200,11 @@ void writeContactSheet(std::ostream& page, const ReportContent& content, const O
          << ", the signed mean of R, G and B: <span class=\"scale\"><span>&minus;" << differenceScale
          << "</span><span class=\"bar\" style=\"background:" << differenceGradient() << "\"></span><span>+"
          << differenceScale << " levels</span></span> (black: none; blue: darker, orange: brighter).";
-    if (!columns.empty() && !columns.front().tiles.empty() && !columns.front().tiles.front().flip.empty())
+    bool flipMaps = false;
+    for (const CropColumn& column : columns)
+        for (const CropTile& tile : column.tiles)
+            flipMaps = flipMaps || !tile.flip.empty();
+    if (flipMaps)
         page << " FLIP against the reference, per pixel: <span class=\"scale\"><span>0</span><span class=\"bar\" "
                 "style=\"background:"
              << flipGradient() << "\"></span><span>1</span></span> (LDR-FLIP at "
@@ -297,7 +301,8 @@ std::string reportPage(const ReportContent& content, const OutputPaths& paths)
     for (const ReportTable& table : content.matrices)
         writeTable(page, table);
     if (content.chart.panels.size() > 1) {
-        page << "<details id=\"more-charts\">\n<summary>The chart for each " << content.cellKind << "</summary>\n<div class=\"charts\">\n";
+        page << "<details id=\"more-charts\">\n<summary>The chart for each " << content.cellKind
+             << "</summary>\n<div class=\"charts\">\n";
         for (size_t panel = 1; panel < content.chart.panels.size(); ++panel)
             page << chartSvg(content.chart, panel, smallChartWidth, smallChartHeight);
         page << "</div>\n</details>\n";

@@ -105,13 +105,6 @@ static int finishRun(const std::string& markdown, const OutputPaths& paths, cons
     return EXIT_SUCCESS;
 }
 
-static std::vector<std::pair<std::string, std::string>> joinedValues(
-    std::vector<std::pair<std::string, std::string>> values, const std::vector<std::pair<std::string, std::string>>& more)
-{
-    values.insert(values.end(), more.begin(), more.end());
-    return values;
-}
-
 int measureRun(const RunKind& kind, const Options& options, const OutputPaths& paths,
                const std::vector<Baseline>& baselines)
 {
@@ -143,8 +136,10 @@ int measureRun(const RunKind& kind, const Options& options, const OutputPaths& p
                           options.pixelsPerDegree);
     }
     const std::string markdown = writeRunReport(stage.staged, stage.destinations, report);
+    std::vector<std::pair<std::string, std::string>> values =
+        runValues(run, kind.pictureRun, options.timingFrames, options.time, options.frames);
     // FLIP's viewing condition, which a later run's arrows must share.
-    stage.commit(joinedValues(runValues(run, kind.pictureRun, options.timingFrames, options.time, options.frames),
-                              {{"ppd", formatString("%g", options.pixelsPerDegree)}}));
+    values.push_back({"ppd", formatString("%g", options.pixelsPerDegree)});
+    stage.commit(values);
     return finishRun(markdown, paths, run);
 }
