@@ -1,6 +1,7 @@
 // LDR-FLIP: the known answers (identical pictures, green against blue, flat
 // colours whose answer is the colour-difference formula alone), and the fast
-// separable filters against a direct 2-D evaluation of the definition.
+// separable filters, taken in stripes, against a direct 2-D evaluation of the
+// definition.
 #include <array>
 #include <cmath>
 #include <random>
@@ -291,6 +292,9 @@ TEST(Flip, separableFiltersMatchTheTwoDimensionalDefinition)
             mean += expected[i];
         }
         EXPECT_NEAR(map.mean, mean / double(expected.size()), 1e-5);
+        // Stripes of two rows, each with the filters' reach around it, give
+        // the values of the whole.
+        EXPECT_EQ(flipMap(test, reference, c.ppd, 2).values, map.values);
         // FLIP is symmetric in its two pictures.
         EXPECT_NEAR(flipMap(reference, test, c.ppd).mean, map.mean, 1e-6);
     }
@@ -336,12 +340,15 @@ TEST(Flip, magmaRunsFromBlackPurpleToPaleYellowAndThePictureIsOpaque)
     map.width = 2;
     map.height = 1;
     map.values = {0.0f, 1.0f};
-    const RGBAImage picture = magmaPicture(map);
+    const RGBAImage picture = magmaPicture(map, 0, 0, 2, 1);
     ASSERT_EQ(picture.width, 2);
     EXPECT_EQ(picture.at(0, 0)[2], 4);
     EXPECT_EQ(picture.at(1, 0)[0], 252);
     EXPECT_EQ(picture.at(1, 0)[3], 255);
-    EXPECT_DOUBLE_EQ(map.meanOver(1, 0, 1, 1), 1.0);
+    const RGBAImage right = magmaPicture(map, 1, 0, 1, 1);
+    ASSERT_EQ(right.width, 1);
+    EXPECT_EQ(right.at(0, 0)[0], 252);
+    EXPECT_THROW(magmaPicture(map, 1, 0, 2, 1), RuntimeCheckFailure);
 }
 
 }  // namespace

@@ -219,6 +219,7 @@ struct ContrastSensitivity {
 
 struct SpatialFilters {
     ContrastSensitivity luminance, redGreen, blueYellow;
+    int radius = 0;  // of every kernel
 
     explicit SpatialFilters(double pixelsPerDegree)
     {
@@ -230,7 +231,7 @@ struct SpatialFilters {
         const std::vector<Gaussian> cz = {{34.1, 0.04}, {13.5, 0.025}};
         // One radius for all, from the widest term.
         const double widest = 0.04;
-        const int radius = int(std::ceil(3.0 * std::sqrt(widest / (2.0 * pi * pi)) * pixelsPerDegree));
+        radius = int(std::ceil(3.0 * std::sqrt(widest / (2.0 * pi * pi)) * pixelsPerDegree));
         auto build = [&](const std::vector<Gaussian>& gaussians) {
             ContrastSensitivity filter;
             double total = 0.0;
@@ -279,11 +280,12 @@ Plane filtered(const Plane& in, const ContrastSensitivity& filter)
 // that way and the Gaussian factor to sum 1, so each is two 1-D passes.
 struct FeatureFilters {
     Kernel gaussian, firstDerivative, secondDerivative;
+    int radius = 0;  // of every kernel
 
     explicit FeatureFilters(double pixelsPerDegree)
     {
         const double sigma = 0.5 * 0.082 * pixelsPerDegree;
-        const int radius = int(std::ceil(3.0 * sigma));
+        radius = int(std::ceil(3.0 * sigma));
         std::vector<double> g, d1, d2;
         for (int i = -radius; i <= radius; ++i) {
             const double x = i;
@@ -388,6 +390,14 @@ Perceived perceive(const RGBAImage& picture, const SpatialFilters& spatial, cons
     return perceived;
 }
 
+// Rows [from, to) of the picture.
+RGBAImage rowsOf(const RGBAImage& picture, int from, int to)
+{
+    RGBAImage rows(picture.width, to - from);
+    std::copy(picture.at(0, from), picture.at(0, from) + rows.rgba.size(), rows.rgba.begin());
+    return rows;
+}
+
 // ---------------------------------------------------------------- magma
 
 // matplotlib's magma, sampled at nine evenly spaced points.
@@ -396,21 +406,7 @@ const MagmaColour magmaSamples[] = {{0, 0, 4},      {29, 17, 71},    {81, 18, 12
 
 }  // namespace
 
-double FlipMap::meanOver(int x, int y, int rectangleWidth, int rectangleHeight) const
-{
-    RUNTIME_ASSERT(x >= 0 && y >= 0 && rectangleWidth >= 0 && rectangleHeight >= 0 && x + rectangleWidth <= width &&
-                       y + rectangleHeight <= height,
-                   "the rectangle " << rectangleWidth << "x" << rectangleHeight << " at (" << x << ", " << y
-                                    << ") is not inside the " << width << "x" << height << " FLIP map");
-    double sum = 0.0;
-    for (int row = y; row < y + rectangleHeight; ++row)
-        for (int column = x; column < x + rectangleWidth; ++column)
-            sum += at(column, row);
-    const double count = double(rectangleWidth) * double(rectangleHeight);
-    return count > 0.0 ? sum / count : 0.0;
-}
-
-FlipMap flipMap(const RGBAImage& test, const RGBAImage& reference, double pixelsPerDegree)
+FlipMap flipMap(const RGBAImage& test, const RGBAImage& reference, double pixelsPerDegree, int stripeRows)
 {
     RUNTIME_ASSERT(test.width == reference.width && test.height == reference.height,
                    "FLIP compares pictures of one size, not " << test.width << "x" << test.height << " and "
@@ -425,24 +421,36 @@ FlipMap flipMap(const RGBAImage& test, const RGBAImage& reference, double pixels
 
     const SpatialFilters spatial(pixelsPerDegree);
     const FeatureFilters features(pixelsPerDegree);
-    // The two pictures are independent until they are compared.
-    std::future<Perceived> perceivedTest =
-        std::async(std::launch::async, [&] { return perceive(test, spatial, features); });
-    const Perceived r = perceive(reference, spatial, features);
-    const Perceived t = perceivedTest.get();
-
-    map.values.resize(size_t(map.width) * size_t(map.height));
+    // Every filter is a single pass of its kernel in each direction, so a
+    // row's values depend on the rows within the widest kernel's radius: a
+    // stripe with that many rows on either side comes out exactly as it
+    // would from the whole picture.
+    const int reach = std::max(spatial.radius, features.radius);
+    const int width = map.width, height = map.height;
+    const int rows = stripeRows > 0 ? stripeRows : std::max(16, int(2000000 / width));
+    map.values.resize(size_t(width) * size_t(height));
     double sum = 0.0;
-    for (size_t i = 0; i < map.values.size(); ++i) {
-        const double colour =
-            redistributedColourDifference(colourDistance({t.l.values[i], t.a.values[i], t.b.values[i]},
-                                                         {r.l.values[i], r.a.values[i], r.b.values[i]}));
-        const double edge = std::abs(t.edges.values[i] - r.edges.values[i]);
-        const double point = std::abs(t.points.values[i] - r.points.values[i]);
-        const double feature = std::sqrt(std::max(edge, point) / std::sqrt(2.0));
-        const double value = std::pow(float(colour), float(1.0 - feature));
-        map.values[i] = float(value);
-        sum += value;
+    for (int first = 0; first < height; first += rows) {
+        const int last = std::min(height, first + rows);
+        const int from = std::max(0, first - reach), to = std::min(height, last + reach);
+        const RGBAImage testRows = rowsOf(test, from, to), referenceRows = rowsOf(reference, from, to);
+        // The two pictures are independent until they are compared.
+        std::future<Perceived> perceivedTest =
+            std::async(std::launch::async, [&] { return perceive(testRows, spatial, features); });
+        const Perceived r = perceive(referenceRows, spatial, features);
+        const Perceived t = perceivedTest.get();
+        for (size_t i = size_t(first - from) * size_t(width), end = size_t(last - from) * size_t(width); i < end;
+             ++i) {
+            const double colour =
+                redistributedColourDifference(colourDistance({t.l.values[i], t.a.values[i], t.b.values[i]},
+                                                             {r.l.values[i], r.a.values[i], r.b.values[i]}));
+            const double edge = std::abs(t.edges.values[i] - r.edges.values[i]);
+            const double point = std::abs(t.points.values[i] - r.points.values[i]);
+            const double feature = std::sqrt(std::max(edge, point) / std::sqrt(2.0));
+            const double value = std::pow(float(colour), float(1.0 - feature));
+            map.values[size_t(from) * size_t(width) + i] = float(value);
+            sum += value;
+        }
     }
     map.mean = sum / double(map.values.size());
     return map;
@@ -460,16 +468,21 @@ MagmaColour magma(float value)
     return {mix(p.r, q.r), mix(p.g, q.g), mix(p.b, q.b)};
 }
 
-RGBAImage magmaPicture(const FlipMap& map)
+RGBAImage magmaPicture(const FlipMap& map, int x, int y, int width, int height)
 {
-    RGBAImage picture(map.width, map.height);
-    for (size_t i = 0; i < map.values.size(); ++i) {
-        const MagmaColour colour = magma(map.values[i]);
-        uint8_t* p = &picture.rgba[i * 4];
-        p[0] = colour.r;
-        p[1] = colour.g;
-        p[2] = colour.b;
-        p[3] = 255;
-    }
+    RUNTIME_ASSERT(x >= 0 && y >= 0 && width >= 0 && height >= 0 && x + width <= map.width &&
+                       y + height <= map.height,
+                   "the rectangle " << width << "x" << height << " at (" << x << ", " << y << ") is not inside the "
+                                    << map.width << "x" << map.height << " FLIP map");
+    RGBAImage picture(width, height);
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column) {
+            const MagmaColour colour = magma(map.at(x + column, y + row));
+            uint8_t* p = picture.at(column, row);
+            p[0] = colour.r;
+            p[1] = colour.g;
+            p[2] = colour.b;
+            p[3] = 255;
+        }
     return picture;
 }

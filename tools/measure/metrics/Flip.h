@@ -33,13 +33,14 @@ struct FlipMap {
     double mean = 0.0;          // over every pixel; 0 for an empty picture
 
     float at(int x, int y) const { return values[size_t(y) * size_t(width) + size_t(x)]; }
-    // The mean over a rectangle of the map, which must lie inside it.
-    double meanOver(int x, int y, int rectangleWidth, int rectangleHeight) const;
 };
 
 // The pictures must have equal sizes and pixelsPerDegree must be positive and
-// finite: a runtime check fails otherwise.
-FlipMap flipMap(const RGBAImage& test, const RGBAImage& reference, double pixelsPerDegree);
+// finite: a runtime check fails otherwise. They are taken in stripes of
+// `stripeRows` rows (0: about two megapixels each), each with the filters'
+// reach of rows around it, so that the working memory stays bounded
+// whatever their size; the values are those of the pictures taken whole.
+FlipMap flipMap(const RGBAImage& test, const RGBAImage& reference, double pixelsPerDegree, int stripeRows = 0);
 
 // The magma colour map (0 black-purple, 1 pale yellow) as 8-bit sRGB, for
 // values in [0, 1]; values outside are clamped.
@@ -48,5 +49,6 @@ struct MagmaColour {
 };
 MagmaColour magma(float value);
 
-// The map as an opaque picture in magma colours, in the map's row order.
-RGBAImage magmaPicture(const FlipMap& map);
+// The width x height rectangle of the map at (x, y) as an opaque picture in
+// magma colours, in the map's row order; it must lie inside the map.
+RGBAImage magmaPicture(const FlipMap& map, int x, int y, int width, int height);

@@ -190,8 +190,7 @@ void writeModeTiles(PictureModeResult& result, CropColumn& column, const ModeOut
                          differenceImage(output, comparisonOf(input), crop.x, crop.y, crop.size), zoom);
     if (input.hasReference())
         tile.flip = writeCropPicture(cropsDirectory, cropDirectory, result.name + "-flip",
-                                     cutOut(magmaPicture(measured.flip), crop.x, crop.y, crop.size, crop.size, 1),
-                                     zoom);
+                                     magmaPicture(measured.flip, crop.x, crop.y, crop.size, crop.size), zoom);
     tile.figure = input.hasReference() ? cropEdgeErrorNote(cropError)
                                        : formatString("%d pixels changed in the crop", changed);
     column.tiles.push_back(tile);

@@ -129,8 +129,8 @@ static void writeCrops(ConfigurationResult& result, const std::vector<std::vecto
             cropsDirectory, cell.name, stem + "-difference",
             differenceImage(result.measuredFrame, reference.frames[0], place.x, place.y, size), zoom);
         tile.flip = writeCropPicture(cropsDirectory, cell.name, stem + "-flip",
-                                     cutOut(magmaPicture(flipMaps[size_t(scene)]), place.x - cell.x,
-                                            place.y - cell.y, size, size, 1),
+                                     magmaPicture(flipMaps[size_t(scene)], place.x - cell.x, place.y - cell.y,
+                                                  size, size),
                                      zoom);
         tile.motion = writeCropPicture(cropsDirectory, cell.name, stem + "-motion",
                                        motionStrip(motion[size_t(scene)]), zoom);
