@@ -291,6 +291,16 @@ TEST(MeasureReport, aHistoryOfBaselinesDrawsArrowsToThisRunOnTheFlipAxis)
     EXPECT_THAT(dom, HasSubstr("Arrows lead from each configuration's point in the earlier runs"));
     EXPECT_THAT(dom, HasSubstr("Mean FLIP per scene cell"));
     EXPECT_THAT(dom, HasSubstr("-flip.png\""));
+    // Each tile shows its difference, or its FLIP map once that tab is chosen.
+    const std::string shown = measuredInBrowser(
+        page, "  function shown(kind) { var n = 0;"
+              "    document.querySelectorAll('#panel-0 img.' + kind).forEach(function (i) {"
+              "      if (i.getBoundingClientRect().width > 0) n++; });"
+              "    return n; }"
+              "  var before = [shown('difference'), shown('flip')];"
+              "  document.getElementById('map-flip').click();"
+              "  found = before.concat([shown('difference'), shown('flip')]).join(' ');");
+    EXPECT_EQ(shown, "2 0 0 2");
 }
 
 // A picture run's page: the same layout, its cells the pictures, no motion for a still picture.

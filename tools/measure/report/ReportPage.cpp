@@ -74,6 +74,8 @@ img { border: 0; image-rendering: pixelated; }
 .picker > input:checked + label { background: #fff; font-weight: bold; }
 .picker > input:focus-visible + label { outline: 2px solid #1f77b4; }
 .picker > .panel { display: none; border: 1px solid #bbb; background: #fff; padding: 8px; }
+.picker > label.maps { margin-left: 18px; }
+#map-difference:checked ~ .panel img.flip, #map-flip:checked ~ .panel img.difference { display: none; }
 .tiles { display: flex; flex-wrap: wrap; gap: 10px 16px; }
 .tile { margin: 0; }
 .tile figcaption { font-size: 12px; }
@@ -185,10 +187,11 @@ std::string motionDiv(const CropColumn& column, const std::string& strip, const 
            cropLink(strip, paths) + "')\"></div>";
 }
 
-std::string image(const std::string& source, int width, int height, const std::string& alt)
+std::string image(const std::string& source, int width, int height, const std::string& alt,
+                  const std::string& kind = "")
 {
-    return "<img src=\"" + source + formatString("\" width=\"%d\" height=\"%d\" alt=\"", width, height) +
-           htmlEscaped(alt) + "\">";
+    return "<img" + (kind.empty() ? "" : " class=\"" + kind + "\"") + " src=\"" + source +
+           formatString("\" width=\"%d\" height=\"%d\" alt=\"", width, height) + htmlEscaped(alt) + "\">";
 }
 
 void writeContactSheet(std::ostream& page, const ReportContent& content, const OutputPaths& paths)
@@ -208,7 +211,8 @@ void writeContactSheet(std::ostream& page, const ReportContent& content, const O
         page << " FLIP against the reference, per pixel: <span class=\"scale\"><span>0</span><span class=\"bar\" "
                 "style=\"background:"
              << flipGradient() << "\"></span><span>1</span></span> (LDR-FLIP at "
-             << formatString("%g", content.pixelsPerDegree) << " pixels per degree).";
+             << formatString("%g", content.pixelsPerDegree)
+             << " pixels per degree), in place of the difference when the FLIP map tab is chosen.";
     if (!columns.empty() && columns.front().motionFrames > 0)
         page << " Motion: the first " << columns.front().motionFrames
              << " frames of the sequence the flicker is measured over, " << motionFramesPerSecond
@@ -217,6 +221,12 @@ void writeContactSheet(std::ostream& page, const ReportContent& content, const O
     for (size_t i = 0; i < columns.size(); ++i)
         page << formatString("<input type=\"radio\" name=\"cell\" id=\"pick-%zu\"%s>", i, i == 0 ? " checked" : "")
              << formatString("<label for=\"pick-%zu\">", i) << htmlEscaped(columns[i].name) << "</label>\n";
+    // Difference or FLIP map in each tile's second place: four pictures a
+    // tile would fit one tile to a row.
+    if (flipMaps)
+        page << "<input type=\"radio\" name=\"map\" id=\"map-difference\" checked><label class=\"maps\" "
+                "for=\"map-difference\">difference</label>\n<input type=\"radio\" name=\"map\" id=\"map-flip\">"
+                "<label for=\"map-flip\">FLIP map</label>\n";
     for (size_t i = 0; i < columns.size(); ++i) {
         const CropColumn& column = columns[i];
         const int w = column.tileWidth, h = column.tileHeight;
@@ -232,9 +242,10 @@ void writeContactSheet(std::ostream& page, const ReportContent& content, const O
                  << htmlEscaped(tile.figure) << "</figcaption><div class=\"pictures\">"
                  << image(cropLink(tile.crop, paths), w, h, tile.name + " crop of " + column.name);
             if (!tile.difference.empty())
-                page << image(cropLink(tile.difference, paths), w, h, tile.name + " difference in " + column.name);
+                page << image(cropLink(tile.difference, paths), w, h, tile.name + " difference in " + column.name,
+                              "difference");
             if (!tile.flip.empty())
-                page << image(cropLink(tile.flip, paths), w, h, tile.name + " FLIP map in " + column.name);
+                page << image(cropLink(tile.flip, paths), w, h, tile.name + " FLIP map in " + column.name, "flip");
             if (!tile.motion.empty())
                 page << motionDiv(column, tile.motion, paths, tile.name + " motion in " + column.name);
             page << "</div></figure>\n";
