@@ -6,6 +6,7 @@
 #include <future>
 
 #include "app/Timer.h"
+#include "measure/metrics/ImageOperations.h"
 
 namespace {
 
@@ -478,11 +479,7 @@ RGBAImage magmaPicture(const FlipMap& map, int x, int y, int width, int height)
     for (int row = 0; row < height; ++row)
         for (int column = 0; column < width; ++column) {
             const MagmaColour colour = magma(map.at(x + column, y + row));
-            uint8_t* p = picture.at(column, row);
-            p[0] = colour.r;
-            p[1] = colour.g;
-            p[2] = colour.b;
-            p[3] = 255;
+            setPixel(picture, column, row, {colour.r, colour.g, colour.b});
         }
     return picture;
 }
