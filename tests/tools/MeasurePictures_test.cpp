@@ -148,6 +148,8 @@ TEST(MeasurePictures, edgeErrorIsTheOneBuiltInAndTheFlatPictureIsLeftBitExactByE
     EXPECT_EQ(figure(csv, "none/edge", "mae"), 2.0 * 2 / 40);
     EXPECT_NEAR(figure(csv, "none/edge", "edge_psnr_db"), 10.0 * std::log10(255.0 * 255.0 / 4.0), 1e-4);
     EXPECT_EQ(figure(csv, "none/thin", "edge_mae"), 1.0);
+    EXPECT_GT(figure(csv, "none/edge", "flip_mean"), figure(csv, "none/thin", "flip_mean"));
+    EXPECT_GT(figure(csv, "none/thin", "flip_mean"), 0.0);
     EXPECT_EQ(figure(csv, "none/thin", "edge_pixels"), 2.0 * 20);
     // "all" pools the edge pixels of every picture with a reference.
     EXPECT_NEAR(figure(csv, "none/all", "edge_mae"), (60.0 * 2 + 40.0 * 1) / 100.0, 1e-9);
@@ -162,8 +164,10 @@ TEST(MeasurePictures, edgeErrorIsTheOneBuiltInAndTheFlatPictureIsLeftBitExactByE
         EXPECT_TRUE(std::isinf(figure(csv, mode + "/flat", "psnr_db")));
         EXPECT_EQ(figure(csv, mode + "/flat", "edge_pixels"), 0.0);
         EXPECT_EQ(figure(csv, mode + "/flat", "flat_pixels_moved"), 0.0);
+        EXPECT_EQ(figure(csv, mode + "/flat", "flip_mean"), 0.0);
         // Without a reference there are no error figures, only the change.
-        for (const char* column : {"mae", "psnr_db", "edge_mae", "edge_psnr_db", "flat_pixels_moved", "edge_pixels"})
+        for (const char* column :
+             {"mae", "psnr_db", "edge_mae", "edge_psnr_db", "flat_pixels_moved", "edge_pixels", "flip_mean"})
             EXPECT_EQ(csv.at(mode + "/bare").at(column), "") << column;
         if (mode != "none") {
             EXPECT_GT(figure(csv, mode + "/bare", "changed_pixels"), 0.0) << "the staircase was left as it was";
@@ -195,6 +199,10 @@ TEST(MeasurePictures, writesTheReportDirectoryWithOneCsvRowPerModeAndPictureAndT
     for (const std::string& mode : modes)
         crops.insert(crops.end(), {mode + ".png", mode + "-difference.png"});
     EXPECT_THAT(filesIn("report/crops/picture-4"), UnorderedElementsAreArray(crops));
+    // A picture with a reference has each mode's FLIP map too.
+    for (const std::string& mode : modes)
+        crops.push_back(mode + "-flip.png");
+    EXPECT_THAT(filesIn("report/crops/picture-1"), UnorderedElementsAreArray(crops));
     std::vector<std::string> intermediates;
     for (const char* picture : {"edge", "thin", "flat", "bare"})
         for (const char* image : {"fxaa-luma", "smaa-edges", "smaa-weights", "pxaa-sources-bottom", "pxaa-sources-left",
@@ -206,7 +214,7 @@ TEST(MeasurePictures, writesTheReportDirectoryWithOneCsvRowPerModeAndPictureAndT
     const std::string text = testing_support::readWholeFile("report/measure.csv");
     EXPECT_EQ(text.substr(0, text.find('\n')),
               "configuration,scene,width,height,post_ms,mae,psnr_db,edge_mae,edge_psnr_db,flat_pixels_moved,"
-              "changed_pixels,mean_change,pixels,edge_pixels,post_ms_q1,post_ms_q3,load_average");
+              "changed_pixels,mean_change,pixels,edge_pixels,post_ms_q1,post_ms_q3,load_average,flip_mean");
     std::set<std::string> expected;
     for (const std::string& mode : modes)
         for (const char* scene : {"edge", "thin", "flat", "bare", "all"})
@@ -247,6 +255,44 @@ TEST(MeasurePictures, aPictureNameWithSeparatorsAndOfAnyLengthKeepsTheCsvAndTabl
               0.0);
     EXPECT_THAT(run.out, HasSubstr("| none | frame, one \\| of \"two\" and a name"));
     EXPECT_TRUE(fs::exists("report/intermediates/" + name + "-pxaa-predicate.png"));
+}
+
+// A vertical and a horizontal edge, both `shift` pixels right of the middle
+// column and the row a third up: it matches itself moved by no other shift.
+RGBAImage crossPicture(int width, int height, int shift)
+{
+    RGBAImage picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            setGrey(picture, x, y, (x < width / 2 + shift ? 30 : 150) + (y < height / 3 ? 0 : 60));
+    return picture;
+}
+
+TEST(MeasurePictures, aReferenceOutOfLineIsNamedInAWarningAndEachPictureGetsAVerdictOfItsOwn)
+{
+    savePNG(edgePicture(40, 30), "edge.png");
+    savePNG(edgeReference(40, 30, 2), "edge_ref.png");
+    savePNG(crossPicture(36, 30, 0), "cross.png");
+    savePNG(crossPicture(36, 30, 2), "cross_ref.png");
+    savePNG(flatPicture(36, 30), "grey.png");
+    savePNG(crossPicture(36, 30, 0), "grey_ref.png");
+    const ToolRun run = runPictures("--configs none,fxaa --image edge.png --reference edge_ref.png --image cross.png "
+                                    "--reference cross_ref.png --image grey.png --reference grey_ref.png");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string shifted = "Warning: the reference of cross does not line up with it: the two match best with "
+                                "the reference's content 2 pixels right of the picture's";
+    const std::string unlike = "Warning: the reference of grey does not line up with it: where the reference is "
+                               "flat, the picture as given (None) differs from it by ";
+    EXPECT_THAT(run.out, HasSubstr(shifted));
+    EXPECT_THAT(run.out, HasSubstr(unlike));
+    EXPECT_THAT(run.out, testing::Not(HasSubstr("reference of edge does not")));
+    for (const char* picture : {"edge", "cross", "grey"})
+        EXPECT_THAT(run.out, HasSubstr(std::string("On ") + picture + " alone: best for its cost"));
+    const std::string page = testing_support::readWholeFile("report/index.html");
+    EXPECT_THAT(page, HasSubstr("<p class=\"warning\">" + shifted));
+    EXPECT_THAT(page, HasSubstr("<summary>The chart for each picture</summary>"));
+    // Every point of a picture run is one sample: no word about symbols.
+    EXPECT_THAT(page, testing::Not(HasSubstr("Symbol: sampling")));
 }
 
 struct BadPicture {

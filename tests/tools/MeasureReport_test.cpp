@@ -64,29 +64,36 @@ struct Layout {
     int height = 0, width = 0, verdictBottom = 0, chartBottom = 0, brokenPictures = -1;
 };
 
-Layout layoutOf(const std::string& page)
+// Runs the script's body on a copy of the page once it has loaded; the body
+// leaves its findings as text in `found`, which this returns.
+std::string measuredInBrowser(const std::string& page, const std::string& body)
 {
     const std::string measured = (fs::path(page).parent_path() / "measured-by-the-test.html").string();
     std::string html = testing_support::readWholeFile(page);
     html.replace(html.rfind("</body>"), 7,
-                 "<script>window.addEventListener('load', function () {"
-                 "  var e = document.documentElement, b = document.body;"
-                 "  function bottom(id) {"
-                 "    return Math.round(document.getElementById(id).getBoundingClientRect().bottom); }"
-                 "  var broken = 0; document.querySelectorAll('img:not([loading=lazy])').forEach(function (i) {"
-                 "    if (!i.complete || i.naturalWidth === 0) broken++; });"
-                 "  b.setAttribute('data-layout', [e.scrollHeight, e.scrollWidth, bottom('verdict'),"
-                 "    bottom('chart'), broken].join(' '));"
-                 "});</script></body>");
+                 "<script>window.addEventListener('load', function () { var found = '';" + body +
+                     "  document.body.setAttribute('data-found', found);"
+                     "});</script></body>");
     testing_support::writeWholeFile(measured, html);
     const std::string dom = browse(measured, "--dump-dom");
     fs::remove(measured);
-    Layout layout;
-    const size_t at = dom.find("data-layout=\"");
+    const size_t at = dom.find("data-found=\"");
     EXPECT_NE(at, std::string::npos) << "the browser laid nothing out: " << dom.substr(0, 300);
-    if (at != std::string::npos)
-        std::istringstream(dom.substr(at + 13)) >> layout.height >> layout.width >> layout.verdictBottom >>
-            layout.chartBottom >> layout.brokenPictures;
+    return at == std::string::npos ? "" : dom.substr(at + 12, dom.find('"', at + 12) - at - 12);
+}
+
+Layout layoutOf(const std::string& page)
+{
+    const std::string found = measuredInBrowser(
+        page, "  var e = document.documentElement;"
+              "  function bottom(id) {"
+              "    return Math.round(document.getElementById(id).getBoundingClientRect().bottom); }"
+              "  var broken = 0; document.querySelectorAll('img:not([loading=lazy])').forEach(function (i) {"
+              "    if (!i.complete || i.naturalWidth === 0) broken++; });"
+              "  found = [e.scrollHeight, e.scrollWidth, bottom('verdict'), bottom('chart'), broken].join(' ');");
+    Layout layout;
+    std::istringstream(found) >> layout.height >> layout.width >> layout.verdictBottom >> layout.chartBottom >>
+        layout.brokenPictures;
     return layout;
 }
 
@@ -177,8 +184,10 @@ TEST(MeasureReport, verdictChartAndContactSheetRenderInChromiumAndTheTopAnswersW
     EXPECT_LE(layout.height, 2600);
     EXPECT_EQ(layout.brokenPictures, 0);
 
-    // What the browser drew: the front line, the verdict's box, the crops' frames.
-    browse(page, "--screenshot=" + fs::absolute("page.png").string(), 2000);
+    // What the browser drew: the front line, the verdict's box, the crops'
+    // frames. The shot is as tall as the page may be, so the contact sheet
+    // under the frame-time strip and the FLIP table is in it.
+    browse(page, "--screenshot=" + fs::absolute("page.png").string(), 2600);
     testing_support::Image screenshot;
     std::string reason;
     ASSERT_TRUE(screenshot.load("page.png", reason)) << reason << "; chromium said: "
@@ -223,6 +232,77 @@ TEST(MeasureReport, baselineColumnsShowAKnownChangeAndItsVerdict)
     EXPECT_THAT(smaa, HasSubstr("<td>better (edge error)</td>"));
     EXPECT_THAT(table.substr(0, table.find("</table>")), HasSubstr("<td>no change beyond the noise</td>"));
     EXPECT_THAT(dom, HasSubstr("<caption>Change of edge MAE per cell since the baseline</caption>"));
+}
+
+// The chart's arrows in a mode's colour as the browser laid them out: how
+// many there are in the main chart and how many of those have a visible
+// box, and the main chart's value axis.
+struct DrawnArrows {
+    int arrows = -1, visible = -1;
+    std::string valueAxis;
+};
+
+DrawnArrows arrowsOf(const std::string& page, const std::string& colour)
+{
+    std::istringstream found(measuredInBrowser(
+        page, "  var arrows = document.querySelectorAll('#chart .baseline-arrow[stroke=\"" + colour +
+                  "\"]'), visible = 0;"
+                  "  arrows.forEach(function (a) { var r = a.getBoundingClientRect();"
+                  "    if (r.width + r.height > 4) visible++; });"
+                  "  var axis = '';"
+                  "  document.querySelectorAll('#chart svg text').forEach(function (t) {"
+                  "    if (t.getAttribute('transform')) axis = t.textContent; });"
+                  "  found = arrows.length + ' ' + visible + ' ' + axis;"));
+    DrawnArrows drawn;
+    found >> drawn.arrows >> drawn.visible;
+    std::getline(found >> std::ws, drawn.valueAxis);
+    return drawn;
+}
+
+TEST(MeasureReport, aHistoryOfBaselinesDrawsArrowsToThisRunOnTheFlipAxis)
+{
+    const std::string options = "--scenes geometry3d,subpixel ";
+    ASSERT_EQ(measure_test::runQuickMeasurement("none,smaa", options + "--out first").status, 0);
+    // An older run in which smaa cost 20 ms more and had 0.02 more FLIP,
+    // and a second one in which it had 0.01 more: two arrows for smaa.
+    for (const auto& [name, step] : {std::make_pair("older", 2.0), std::make_pair("newer", 1.0)}) {
+        fs::copy("first", name, fs::copy_options::recursive);
+        const double by = step;
+        editCsv(std::string(name) + "/measure.csv", [by](std::map<std::string, std::string>& row) {
+            if (row["configuration"] != "smaa")
+                return;
+            row["flip_mean"] = std::to_string(std::strtod(row["flip_mean"].c_str(), nullptr) + 0.01 * by);
+            for (const char* column : {"frame_ms", "frame_ms_q1", "frame_ms_q3"})
+                row[column] = std::to_string(std::strtod(row[column].c_str(), nullptr) + 10.0 * by);
+        });
+    }
+    const measure_test::ToolRun run = measure_test::runQuickMeasurement(
+        "none,smaa", options + "--baseline older --baseline newer --error flip --out report");
+    ASSERT_EQ(run.status, 0) << run.err;
+    // The tables compare with the last baseline.
+    EXPECT_THAT(run.out, HasSubstr("Since the baseline newer ("));
+
+    const std::string page = fs::absolute("report/index.html").string();
+    const DrawnArrows drawn = arrowsOf(page, "#d62728");
+    EXPECT_EQ(drawn.valueAxis, "mean FLIP");
+    // SMAA's two steps, in its colour.
+    EXPECT_EQ(drawn.arrows, 2);
+    EXPECT_EQ(drawn.visible, 2);
+    const std::string dom = browse(page, "--dump-dom");
+    EXPECT_THAT(dom, HasSubstr("All cells: FLIP against the whole frame's cost"));
+    EXPECT_THAT(dom, HasSubstr("Arrows lead from each configuration's point in the earlier runs"));
+    EXPECT_THAT(dom, HasSubstr("Mean FLIP per scene cell"));
+    EXPECT_THAT(dom, HasSubstr("-flip.png\""));
+    // Each tile shows its difference, or its FLIP map once that tab is chosen.
+    const std::string shown = measuredInBrowser(
+        page, "  function shown(kind) { var n = 0;"
+              "    document.querySelectorAll('#panel-0 img.' + kind).forEach(function (i) {"
+              "      if (i.getBoundingClientRect().width > 0) n++; });"
+              "    return n; }"
+              "  var before = [shown('difference'), shown('flip')];"
+              "  document.getElementById('map-flip').click();"
+              "  found = before.concat([shown('difference'), shown('flip')]).join(' ');");
+    EXPECT_EQ(shown, "2 0 0 2");
 }
 
 // A picture run's page: the same layout, its cells the pictures, no motion for a still picture.

@@ -48,7 +48,7 @@ std::string trim(const std::string& text)
     return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
 }
 
-const std::vector<std::string> errorColumns = {"mae", "psnr_db", "edge_mae", "edge_psnr_db", "flicker"};
+const std::vector<std::string> errorColumns = {"mae", "psnr_db", "edge_mae", "edge_psnr_db", "flicker", "flip_mean"};
 const std::vector<std::string> costColumns = {"draw_ms", "post_ms", "frame_ms"};
 
 Figures parseTable(const std::string& markdown)
@@ -65,13 +65,13 @@ Figures parseTable(const std::string& markdown)
         std::vector<std::string> columns;
         std::string key;
         // The pooled table: configuration, settings, front, frame ms and IQR,
-        // post ms and IQR, draw ms, load, then the errors.
-        if (cells.size() == 14 && cells[0] != "configuration") {
+        // post ms and IQR, draw ms, load, then the errors and FLIP.
+        if (cells.size() == 15 && cells[0] != "configuration") {
             key = cells[0] + "/all";
             columns = costColumns;
             columns.insert(columns.end(), errorColumns.begin(), errorColumns.end());
-            cells = {cells[7], cells[5], cells[3], cells[9], cells[10], cells[11], cells[12], cells[13]};
-        } else if (cells.size() == 7 && cells[0] != "configuration") {
+            cells = {cells[7], cells[5], cells[3], cells[9], cells[10], cells[11], cells[12], cells[13], cells[14]};
+        } else if (cells.size() == 8 && cells[0] != "configuration") {
             key = cells[0] + "/" + cells[1];
             columns = errorColumns;
             cells.erase(cells.begin(), cells.begin() + 2);
@@ -135,8 +135,8 @@ TEST(Measure, SmallRunWritesItsTableCsvChartContactSheetIntermediatesAndPageInto
     // The page's crops: the reference's of each scene and its motion, and
     // each configuration's crop, difference and motion, at the crop's size.
     for (const std::string& scene : scenes)
-        for (const char* name : {"comparison", "comparison-motion", "p1-none", "p8-best-difference", "tpxaa-motion",
-                                 "reference"}) {
+        for (const char* name : {"comparison", "comparison-motion", "p1-none", "p8-best-difference", "p8-best-flip",
+                                 "tpxaa-motion", "reference"}) {
             const testing_support::Image crop = loadImage("report/crops/" + scene + "/" + name + ".png");
             EXPECT_EQ(crop.width, 160) << scene << " " << name;
             EXPECT_EQ(crop.height, std::string(name).find("motion") != std::string::npos ? 3 * 160 : 160)
@@ -145,6 +145,7 @@ TEST(Measure, SmallRunWritesItsTableCsvChartContactSheetIntermediatesAndPageInto
     // The run's file list names every file it wrote.
     const std::string manifest = testing_support::readWholeFile("report/measure-run.txt");
     EXPECT_THAT(manifest, testing::StartsWith("jaglens-measure report\n"));
+    EXPECT_THAT(manifest, HasSubstr("\nppd 67.02\n")) << "FLIP's viewing condition, for a later run's arrows";
     for (const char* file : {"index.html", "measure.csv", "crops/shader/p8-best-motion.png",
                              "intermediates/tpxaa-history.png", "measure-run.txt"})
         EXPECT_THAT(manifest, HasSubstr(std::string("\nfile ") + file + "\n")) << file;
@@ -182,7 +183,9 @@ TEST(Measure, ReferenceMatchesItselfAndNoAntiAliasingHasMoreEdgeErrorThanTheBest
         EXPECT_EQ(figure(csv, "reference/" + cell, "edge_mae"), 0.0);
         EXPECT_EQ(figure(csv, "reference/" + cell, "flicker"), 0.0);
         EXPECT_TRUE(std::isinf(figure(csv, "reference/" + cell, "psnr_db")));
+        EXPECT_EQ(figure(csv, "reference/" + cell, "flip_mean"), 0.0);
         EXPECT_GT(figure(csv, "p1-none/" + cell, "edge_mae"), figure(csv, "p8-best/" + cell, "edge_mae"));
+        EXPECT_GT(figure(csv, "p1-none/" + cell, "flip_mean"), figure(csv, "p8-best/" + cell, "flip_mean"));
         EXPECT_GT(figure(csv, "p1-none/" + cell, "edge_pixels"), 0.0);
     }
     EXPECT_GT(figure(csv, "p1-none/all", "flicker"), figure(csv, "p8-best/all", "flicker"));
@@ -219,7 +222,7 @@ void PrintTo(const BadArguments& bad, std::ostream* out) { *out << bad.arguments
 
 class MeasureBadArguments : public testing::TestWithParam<BadArguments> {};
 
-TEST_P(MeasureBadArguments, ExitWithTwoNamingTheArgumentBeforeTheUsage)
+TEST_P(MeasureBadArguments, ExitWithTwoNamingTheArgumentAndPointingToTheHelp)
 {
     // From a directory of its own, to show that nothing was written.
     const std::string directory = std::string("refused-") + GetParam().name;
@@ -227,7 +230,8 @@ TEST_P(MeasureBadArguments, ExitWithTwoNamingTheArgumentBeforeTheUsage)
     const ToolRun run = runMeasure(GetParam().arguments, "cd '" + directory + "' &&");
     EXPECT_EQ(run.status, 2);
     EXPECT_THAT(run.err, HasSubstr(std::string("jaglens-measure: ") + GetParam().reason));
-    EXPECT_THAT(run.err, HasSubstr("jaglens-measure [options]"));
+    EXPECT_THAT(run.err, HasSubstr("(see --help)"));
+    EXPECT_THAT(run.err, Not(HasSubstr("jaglens-measure [options]"))) << "the reason drowns in the usage";
     EXPECT_EQ(run.out, "");
     EXPECT_THAT(filesIn(directory), testing::IsEmpty()) << "a refused command line wrote outputs";
 }
@@ -257,11 +261,21 @@ INSTANTIATE_TEST_SUITE_P(
                      "bad value \"p1-none,bogus\" for --configs: unknown configuration \"bogus\""},
         BadArguments{"configurationTwice", "--configs smaa,smaa",
                      "bad value \"smaa,smaa\" for --configs: configuration \"smaa\" is listed twice"},
+        BadArguments{"viewingConditionZero", "--ppd 0",
+                     "bad value \"0\" for --ppd: a number of pixels per degree of visual angle from 1 to 1000"},
+        BadArguments{"viewingConditionNotANumber", "--ppd 67ppd", "bad value \"67ppd\" for --ppd: "},
+        BadArguments{"viewingConditionNaN", "--ppd nan", "bad value \"nan\" for --ppd: "},
+        BadArguments{"unknownErrorAxis", "--error mae",
+                     "bad value \"mae\" for --error: edge (edge MAE) or flip (mean LDR-FLIP)"},
         BadArguments{"unknownScene", "--scenes water", "bad value \"water\" for --scenes: unknown scene \"water\""},
         BadArguments{"unknownLongOption", "--zoom 3 --bogus 1", "unknown option \"--bogus\""},
         BadArguments{"unknownShortOption", "-x", "unknown option \"-x\""},
         BadArguments{"strayWord", "report", "unexpected argument \"report\""},
         BadArguments{"optionTwice", "--crop 40 --crop 50", "--crop is given more than once"},
+        BadArguments{"baselineTwice", "--baseline a --baseline b --baseline a", "--baseline a is given twice"},
+        BadArguments{"baselineHistoryTooLong",
+                     "--baseline a --baseline b --baseline c --baseline d --baseline e --baseline f --baseline g",
+                     "--baseline is given 7 times; a history of at most 6 runs keeps the chart legible"},
         BadArguments{"emptyCsvPath", "--csv ''", "bad value \"\" for --csv: an empty path names no file"},
         BadArguments{"emptyOutDirectory", "--out ''", "bad value \"\" for --out: an empty path names no file"},
         BadArguments{"csvAndSheetOnOnePath", "--csv same --sheet same",

@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     std::string error;
     if (!parseOptions(argc, argv, options, error) ||
         (!options.help && !options.version && !resolveOutputPaths(options, paths, error))) {
-        std::cerr << "jaglens-measure: " << error << "\n\n" << usageText();
+        std::cerr << "jaglens-measure: " << error << " (see --help)\n";
         return 2;
     }
     if (options.help) {
@@ -42,22 +42,24 @@ int main(int argc, char** argv)
         std::cout << "jaglens-measure " << JAGLENS_VERSION << "\n";
         return EXIT_SUCCESS;
     }
-    // The pictures and the baseline are read and checked before anything
+    // The pictures and the baselines are read and checked before anything
     // else happens: a bad one is refused as a bad argument is.
     std::vector<PictureInput> pictures;
-    Baseline baseline;
-    const bool compared = !options.baselineDirectory.empty();
-    if ((!options.pictures.empty() && (!checkPicturesAreNotOutputs(options.pictures, paths, error) ||
-                                       !loadPictureInputs(options.pictures, pictures, error))) ||
-        (compared && !readBaseline(options.baselineDirectory, !pictures.empty(), options.time, baseline, error))) {
+    if (!options.pictures.empty() && (!checkPicturesAreNotOutputs(options.pictures, paths, error) ||
+                                      !loadPictureInputs(options.pictures, pictures, error))) {
         std::cerr << "jaglens-measure: " << error << "\n";
         return 2;
     }
-    const Baseline* earlier = compared ? &baseline : nullptr;
+    std::vector<Baseline> baselines(options.baselineHistory.size());
+    for (size_t i = 0; i < baselines.size(); ++i)
+        if (!readBaseline(options.baselineHistory[i], !pictures.empty(), options.time, baselines[i], error)) {
+            std::cerr << "jaglens-measure: " << error << "\n";
+            return 2;
+        }
     // Standard output carries only the table.
     routeWarningsTo(stderr);
     return runReportingFailures([&] {
         return measureRun(pictures.empty() ? sceneKind(options) : pictureKind(options, pictures), options, paths,
-                          earlier);
+                          baselines);
     });
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "measure/metrics/ImageOperations.h"
+
 void ErrorSums::add(int difference)
 {
     absolute += std::abs(difference);
@@ -35,7 +37,10 @@ void CellFigures::add(const CellFigures& other)
     referenceChange.add(other.referenceChange);
     pixels += other.pixels;
     edgePixels += other.edgePixels;
+    flipSum += other.flipSum;
 }
+
+double CellFigures::flipMean() const { return pixels ? flipSum / double(pixels) : NAN; }
 
 void ChangeFigures::add(const ChangeFigures& other)
 {
@@ -89,6 +94,15 @@ void addError(CellFigures& figures, const RGBAImage& picture, const RGBAImage& r
                 ++figures.edgePixels;
         }
     }
+}
+
+FlipMap addFlip(CellFigures& figures, const RGBAImage& picture, const RGBAImage& reference, const SceneCell& cell,
+                double pixelsPerDegree)
+{
+    FlipMap map = flipMap(cutOut(picture, cell.x, cell.y, cell.width, cell.height, 1),
+                          cutOut(reference, cell.x, cell.y, cell.width, cell.height, 1), pixelsPerDegree);
+    figures.flipSum += map.mean * double(map.values.size());
+    return map;
 }
 
 void addChange(ChangeFigures& figures, const RGBAImage& output, const RGBAImage& input,

@@ -1,7 +1,7 @@
 // The figures of one scene cell: error against the reference (mean absolute
 // error and PSNR over the RGB values, on the whole cell and on its edge
-// pixels) and flicker over a sequence of frames. Sums rather than means, so
-// that cells pool into the "all" figures by adding.
+// pixels, and LDR-FLIP) and flicker over a sequence of frames. Sums rather
+// than means, so that cells pool into the "all" figures by adding.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "scenes/SceneCells.h"
 #include "gl/RGBAImage.h"
+#include "measure/metrics/Flip.h"
 
 // Sums of absolute and squared differences of RGB values, in 0-255 levels.
 struct ErrorSums {
@@ -34,8 +35,11 @@ struct CellFigures {
     ErrorSums referenceChange;  // the reference's own frame-to-frame change
     long long pixels = 0;
     long long edgePixels = 0;
+    double flipSum = 0.0;  // each pixel's FLIP against the reference (metrics/Flip.h), summed
 
     void add(const CellFigures& other);
+    // The mean FLIP of the pixels; NaN without any.
+    double flipMean() const;
 };
 
 // How much a post-process mode changed the picture it was given, over the
@@ -53,6 +57,12 @@ std::vector<uint8_t> edgeMask(const RGBAImage& reference, const SceneCell& cell)
 
 void addError(CellFigures& figures, const RGBAImage& picture, const RGBAImage& reference, const SceneCell& cell,
               const std::vector<uint8_t>& edges);
+
+// The FLIP map of the cell's picture against its reference, each cut out on
+// its own (the filters clamp at the cell's edges, so nothing beyond the cell
+// counts), added to the figures.
+FlipMap addFlip(CellFigures& figures, const RGBAImage& picture, const RGBAImage& reference, const SceneCell& cell,
+                double pixelsPerDegree);
 
 // Compares output and input over the whole picture. `edges` is the
 // reference's edge mask of the whole picture, or null without a reference

@@ -117,11 +117,12 @@ struct ModeOutput {
     RGBAImage output;
     std::vector<CapturedIntermediate> intermediates;
     PictureFigures figures;
+    FlipMap flip;  // against the reference; empty without one
     double loadAverage = 0.0;
 };
 
 ModeOutput measureMode(AAManager& manager, GLRenderTexture& source, GLRenderTexture& target, PPAAMode mode,
-                       const PictureInput& input, const std::vector<uint8_t>& referenceEdges, int timingFrames)
+                       const PictureInput& input, const std::vector<uint8_t>& referenceEdges, const Options& options)
 {
     manager.mode = mode;
     const int frames = mode == PPAA_TPXAA ? temporalPictureFrames : 1;
@@ -132,12 +133,14 @@ ModeOutput measureMode(AAManager& manager, GLRenderTexture& source, GLRenderText
     measured.intermediates = captureIntermediates(manager);
 
     PictureFigures& figures = measured.figures;
-    if (input.hasReference())
+    if (input.hasReference()) {
         addError(figures.error, measured.output, input.reference, wholePicture(input), referenceEdges);
-    else
+        measured.flip =
+            addFlip(figures.error, measured.output, input.reference, wholePicture(input), options.pixelsPerDegree);
+    } else
         figures.error.pixels = static_cast<long long>(input.picture.width) * input.picture.height;
     addChange(figures.change, measured.output, input.picture, input.hasReference() ? &referenceEdges : nullptr);
-    figures.post = postMilliseconds(manager, source, target, timingFrames);
+    figures.post = postMilliseconds(manager, source, target, options.timingFrames);
     measured.loadAverage = loadAverage();
     return measured;
 }
@@ -185,6 +188,9 @@ void writeModeTiles(PictureModeResult& result, CropColumn& column, const ModeOut
     tile.difference =
         writeCropPicture(cropsDirectory, cropDirectory, result.name + "-difference",
                          differenceImage(output, comparisonOf(input), crop.x, crop.y, crop.size), zoom);
+    if (input.hasReference())
+        tile.flip = writeCropPicture(cropsDirectory, cropDirectory, result.name + "-flip",
+                                     magmaPicture(measured.flip, crop.x, crop.y, crop.size, crop.size), zoom);
     tile.figure = input.hasReference() ? cropEdgeErrorNote(cropError)
                                        : formatString("%d pixels changed in the crop", changed);
     column.tiles.push_back(tile);
@@ -237,7 +243,7 @@ PictureRun measurePictures(const std::vector<PictureInput>& pictures, const Opti
         for (PictureModeResult& result : run.modes) {
             std::cerr << " " << result.name << std::flush;
             const ModeOutput measured =
-                measureMode(manager, source, target, result.mode, input, referenceEdges, options.timingFrames);
+                measureMode(manager, source, target, result.mode, input, referenceEdges, options);
             result.loadAverage = measured.loadAverage;
             writeModeTiles(result, column, measured, input, referenceEdges, crop, options, intermediatesDirectory,
                            cropsDirectory, cropDirectory);

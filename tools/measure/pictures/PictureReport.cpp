@@ -1,8 +1,10 @@
 #include "measure/pictures/PictureReport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
+#include "measure/pictures/PictureAlignment.h"
 #include "measure/report/Csv.h"
 #include "measure/report/TextStamps.h"
 #include "app/stuff.h"
@@ -22,6 +24,12 @@ std::vector<std::string> errorColumns(const PictureFigures& figures, bool refere
     return {figureText(error.error.meanAbsolute(), decimals), figureText(error.error.psnr(), decimals),
             figureText(error.edgeError.meanAbsolute(), decimals), figureText(error.edgeError.psnr(), decimals),
             std::to_string(figures.change.flatPixelsMoved)};
+}
+
+// Mean FLIP against the reference, `empty` without one.
+std::string flipColumn(const PictureFigures& figures, bool reference, int decimals, const std::string& empty)
+{
+    return reference ? figureText(figures.error.flipMean(), decimals + flipExtraDecimals) : empty;
 }
 
 std::vector<std::string> changeColumns(const PictureFigures& figures, int decimals)
@@ -46,8 +54,8 @@ std::string pictureConditions(const Options& options)
 {
     return formatString("Each picture through the post-process stage at its own size, TPXAA over %d frames of it "
                         "(the last measured); cost the median of %d frames of AAManager::apply with its "
-                        "interquartile range (IQR).",
-                        temporalPictureFrames, options.timingFrames);
+                        "interquartile range (IQR), FLIP at %g pixels per degree.",
+                        temporalPictureFrames, options.timingFrames, options.pixelsPerDegree);
 }
 
 void addPictureTables(ReportContent& content, const std::vector<PictureInput>& pictures, const PictureRun& run,
@@ -56,8 +64,8 @@ void addPictureTables(ReportContent& content, const std::vector<PictureInput>& p
     const bool pooledReference = anyReference(pictures);
     ReportTable& pooled = content.pooled;
     pooled.caption = "All pictures pooled (cost: every picture once)";
-    pooled.header = joined({"configuration", "front", "post ms", "post IQR", "load"}, figureHeader);
-    pooled.numeric = {false, false, true, true, true, true, true, true, true, true, true, true};
+    pooled.header = joined({"configuration", "front", "post ms", "post IQR", "load"}, joined(figureHeader, {"FLIP"}));
+    pooled.numeric = {false, false, true, true, true, true, true, true, true, true, true, true, true};
     for (size_t i = 0; i < run.modes.size(); ++i) {
         const PictureModeResult& mode = run.modes[i];
         const bool onFront = std::find(front.begin(), front.end(), i) != front.end();
@@ -65,7 +73,8 @@ void addPictureTables(ReportContent& content, const std::vector<PictureInput>& p
                                              figureText(mode.all.post.median, tableDecimals),
                                              rangeText(mode.all.post, tableDecimals), figureText(mode.loadAverage, 1)},
                                             errorColumns(mode.all, pooledReference, tableDecimals, noFigure)),
-                                     changeColumns(mode.all, tableDecimals)));
+                                     joined(changeColumns(mode.all, tableDecimals),
+                                            {flipColumn(mode.all, pooledReference, tableDecimals, noFigure)})));
     }
 
     auto matrix = [&](const char* caption, bool lowestIsBest, bool needsReference,
@@ -93,16 +102,20 @@ void addPictureTables(ReportContent& content, const std::vector<PictureInput>& p
     auto edgeError = [](const PictureFigures& f) {
         return figureText(f.error.edgeError.meanAbsolute(), tableDecimals);
     };
-    if (pooledReference)
+    if (pooledReference) {
         content.matrices.push_back(matrix("Edge MAE per picture (lowest in bold)", true, true, edgeError));
+        content.matrices.push_back(
+            matrix("Mean FLIP per picture (lowest in bold)", true, true,
+                   [](const PictureFigures& f) { return flipColumn(f, true, tableDecimals, ""); }));
+    }
     content.matrices.push_back(matrix("Changed pixels per picture", false, false, [](const PictureFigures& f) {
         return std::to_string(f.change.changedPixels);
     }));
 
     ReportTable perPicture;
     perPicture.caption = "Each configuration per picture";
-    perPicture.header = joined({"configuration", "picture", "post ms", "post IQR"}, figureHeader);
-    perPicture.numeric = {false, false, true, true, true, true, true, true, true, true, true};
+    perPicture.header = joined({"configuration", "picture", "post ms", "post IQR"}, joined(figureHeader, {"FLIP"}));
+    perPicture.numeric = {false, false, true, true, true, true, true, true, true, true, true, true};
     for (const PictureModeResult& mode : run.modes)
         for (size_t i = 0; i < pictures.size(); ++i) {
             const PictureFigures& figures = mode.pictures[i];
@@ -111,7 +124,9 @@ void addPictureTables(ReportContent& content, const std::vector<PictureInput>& p
                                                      rangeText(figures.post, tableDecimals)},
                                                     errorColumns(figures, pictures[i].hasReference(), tableDecimals,
                                                                  noFigure)),
-                                             changeColumns(figures, tableDecimals)));
+                                             joined(changeColumns(figures, tableDecimals),
+                                                    {flipColumn(figures, pictures[i].hasReference(), tableDecimals,
+                                                                noFigure)})));
         }
 
     ReportTable inputs;
@@ -153,6 +168,7 @@ std::string pictureCsv(const std::vector<PictureInput>& pictures, const PictureR
             csv.set(lowQuartileColumn(postMs), figureText(figures.post.low, csvDecimals));
             csv.set(highQuartileColumn(postMs), figureText(figures.post.high, csvDecimals));
             csv.set(loadAverage, std::isnan(mode.loadAverage) ? "" : figureText(mode.loadAverage, 2));
+            csv.set(flipMean, flipColumn(figures, reference, csvDecimals, ""));
         };
         for (size_t i = 0; i < pictures.size(); ++i) {
             row(pictures[i].name, mode.pictures[i], pictures[i].hasReference());
@@ -164,20 +180,26 @@ std::string pictureCsv(const std::vector<PictureInput>& pictures, const PictureR
     return csv.text();
 }
 
-ChartFigures pictureChartFigures(const std::vector<PictureInput>& pictures, const PictureRun& run)
+ChartFigures pictureChartFigures(const std::vector<PictureInput>& pictures, const PictureRun& run, ChartError error)
 {
-    auto figureOf = [](bool reference) { return reference ? "edge MAE (levels)" : "mean change (levels)"; };
-    auto value = [](const PictureFigures& figures, bool reference) {
-        return reference ? figures.error.edgeError.meanAbsolute() : figures.change.change.meanAbsolute();
+    const bool flip = error == ChartError::flip;
+    auto figureOf = [flip](bool reference) {
+        return reference ? (flip ? "mean FLIP" : "edge MAE (levels)") : "mean change (levels)";
+    };
+    auto value = [flip](const PictureFigures& figures, bool reference) {
+        return reference ? (flip ? figures.error.flipMean() : figures.error.edgeError.meanAbsolute())
+                         : figures.change.change.meanAbsolute();
     };
     const bool pooledReference = anyReference(pictures);
     ChartFigures chart;
-    chart.panels.push_back({std::string("All pictures: ") + (pooledReference ? "edge error" : "change") +
-                                " against post-process cost (every picture once)",
+    const std::string pooledFigure = pooledReference ? (flip ? "FLIP" : "edge error") : "change";
+    chart.panels.push_back({"All pictures: " + pooledFigure + " against post-process cost (every picture once)",
                             "post-process ms", figureOf(pooledReference), pooledReference});
-    for (const PictureInput& input : pictures)
+    for (const PictureInput& input : pictures) {
         chart.panels.push_back({shortenedText(input.name), "post-process ms", figureOf(input.hasReference()),
                                 input.hasReference()});
+        chart.panels.back().cell = input.name;
+    }
     for (const PictureModeResult& mode : run.modes) {
         ChartEntry entry;
         entry.name = mode.name;
@@ -208,6 +230,35 @@ std::vector<ComparedConfiguration> pictureComparison(const std::vector<PictureIn
     return compared;
 }
 
+// Each picture with a reference on its own, when there are several: the
+// pooled verdict may hide one picture that ranks the modes otherwise. And a
+// warning for every reference that does not line up with its picture.
+static void addPictureVerdicts(ReportContent& content, const std::vector<PictureInput>& pictures,
+                               const PictureRun& measured)
+{
+    int withReference = 0;
+    for (const PictureInput& input : pictures)
+        withReference += input.hasReference();
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const PictureInput& input = pictures[i];
+        if (!input.hasReference())
+            continue;
+        const SceneCell whole = {input.name.c_str(), 0, 0, input.picture.width, input.picture.height};
+        const std::string warning =
+            alignmentWarning(input.name, alignmentOf(input.picture, input.reference, edgeMask(input.reference, whole)));
+        if (!warning.empty())
+            content.warnings.push_back(warning);
+        if (withReference < 2)
+            continue;
+        std::vector<VerdictEntry> entries;
+        for (const PictureModeResult& mode : measured.modes)
+            entries.push_back({mode.name, mode.pictures[i].post, mode.pictures[i].error.edgeError.meanAbsolute()});
+        std::string headline = judgeTradeOffs(entries, " ms post-process").headline;
+        headline[0] = char(std::tolower(static_cast<unsigned char>(headline[0])));
+        content.pictureVerdicts.push_back("On " + input.name + " alone: " + headline);
+    }
+}
+
 ReportContent pictureReportContent(const std::vector<PictureInput>& pictures, const PictureRun& measured,
                                    const Options& options, const RunInfo& run)
 {
@@ -227,16 +278,28 @@ ReportContent pictureReportContent(const std::vector<PictureInput>& pictures, co
     else
         content.verdict = {"No picture has a reference, so no mode can be called closest: the chart and the tables "
                            "show how much each one changed the pictures, and what it cost."};
-    content.chart = pictureChartFigures(pictures, measured);
-    content.chartNote = "Each point is one post-process mode: its edge MAE (error on the reference's edge pixels, "
-                        "0\u2013255 levels; for a picture without a reference, how much it changed the picture on "
-                        "average) against its median GL cost at the picture's size. Lower is closer to the "
-                        "reference, further left is cheaper.";
+    addPictureVerdicts(content, pictures, measured);
+    content.cellKind = "picture";
+    content.chart = pictureChartFigures(pictures, measured, options.chartError);
+    content.pixelsPerDegree = options.pixelsPerDegree;
+    content.chartNote =
+        options.chartError == ChartError::flip
+            ? formatString("Each point is one post-process mode: its mean LDR-FLIP against the reference (0 to 1, at "
+                           "%g pixels per degree; for a picture without a reference, how much it changed the "
+                           "picture on average, in levels) against its median GL cost at the picture's size; the "
+                           "front is the one of FLIP and cost. Lower is closer to the reference, further left is "
+                           "cheaper.",
+                           options.pixelsPerDegree)
+            : "Each point is one post-process mode: its edge MAE (error on the reference's edge pixels, "
+              "0\u2013255 levels; for a picture without a reference, how much it changed the picture on average) "
+              "against its median GL cost at the picture's size. Lower is closer to the reference, further left "
+              "is cheaper.";
     content.figuresNote = "MAE and PSNR against the reference over the whole picture and on the reference's edge "
-                          "pixels; flat pixels moved: pixels off those edges that the mode changed. Changed pixels "
-                          "and mean change: how much the mode changed the input, all a picture without a reference "
-                          "has. Cost in ms with the interquartile range of the timed frames. The CSV has two more "
-                          "decimals.";
+                          "pixels; flat pixels moved: pixels off those edges that the mode changed; FLIP: the mean "
+                          "LDR-FLIP against the reference (0: indistinguishable, 1: green against blue). Changed "
+                          "pixels and mean change: how much the mode changed the input, all a picture without a "
+                          "reference has. Cost in ms with the interquartile range of the timed frames. The CSV has "
+                          "two more decimals.";
     content.cropNote = formatString("%d-pixel crops (no larger than the picture's shorter side), each where its "
                                     "picture's reference, or the picture itself without one, has the most edge "
                                     "pixels, magnified %dx without filtering: the reference's (or the input's) once, "

@@ -30,9 +30,9 @@ void addPictureTables(ReportContent& content, const std::vector<PictureInput>& p
 // with scene "all" holding the pooled figures.
 std::string pictureCsv(const std::vector<PictureInput>& pictures, const PictureRun& run);
 
-// Edge MAE against post-process cost; mean change in the panels of pictures
-// without a reference (and pooled when none has one).
-ChartFigures pictureChartFigures(const std::vector<PictureInput>& pictures, const PictureRun& run);
+// Edge MAE (or mean FLIP) against post-process cost; mean change in the
+// panels of pictures without a reference (and pooled when none has one).
+ChartFigures pictureChartFigures(const std::vector<PictureInput>& pictures, const PictureRun& run, ChartError error);
 
 // Every mode's edge MAE (NaN without a reference) and post-process cost per picture, for the baseline.
 std::vector<ComparedConfiguration> pictureComparison(const std::vector<PictureInput>& pictures,

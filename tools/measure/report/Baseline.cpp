@@ -70,7 +70,8 @@ std::vector<int> costChanges(const CellResult& now, const CellResult& before)
     return changes;
 }
 
-// The baseline's figures of the configuration, by the first of its names the baseline has.
+}  // namespace
+
 const std::map<std::string, CellResult>* baselineOf(const Baseline& baseline,
                                                     const ComparedConfiguration& configuration)
 {
@@ -81,8 +82,6 @@ const std::map<std::string, CellResult>* baselineOf(const Baseline& baseline,
     }
     return nullptr;
 }
-
-}  // namespace
 
 std::vector<CostKind> costKinds(bool pictureRun)
 {
@@ -150,6 +149,8 @@ bool readBaseline(const std::string& directory, bool pictureRun, float time, Bas
     baseline.lowestLoad = std::strtod(load.c_str(), &end);
     if (end == load.c_str() || std::sscanf(end, " to %lf", &baseline.highestLoad) != 1)
         baseline.lowestLoad = baseline.highestLoad = NAN;
+    const std::string ppd = manifest.value("ppd");
+    baseline.pixelsPerDegree = ppd.empty() ? NAN : std::strtod(ppd.c_str(), nullptr);
     baseline.costs = costKinds(pictureRun);
     // Columns: configuration, scene, edge MAE, then each cost's median and quartiles.
     std::vector<std::string> needed = {csvColumn::configuration, csvColumn::scene, csvColumn::edgeMae};
@@ -168,6 +169,8 @@ bool readBaseline(const std::string& directory, bool pictureRun, float time, Bas
         }
         column.push_back(size_t(found - header.begin()));
     }
+    // FLIP is optional: reports before it have none.
+    const auto flipColumn = std::find(header.begin(), header.end(), csvColumn::flipMean);
     for (int number = 2; std::getline(lines, line); ++number) {
         if (!csvFields(line, fields) || fields.size() != header.size()) {
             error = intro + formatString("line %d of its measure.csv has %zu fields, its header %zu", number,
@@ -183,6 +186,12 @@ bool readBaseline(const std::string& directory, bool pictureRun, float time, Bas
                 return false;
             }
         cell.edgeError = numbers[0];
+        if (flipColumn != header.end() && !csvNumber(fields[size_t(flipColumn - header.begin())], cell.flipMean)) {
+            error = intro + formatString("line %d of its measure.csv holds ", number) +
+                    inQuotes(fields[size_t(flipColumn - header.begin())]) + " as " + csvColumn::flipMean +
+                    ", which is no number";
+            return false;
+        }
         for (size_t cost = 0; cost < baseline.costs.size(); ++cost)
             cell.costs.push_back({numbers[1 + 3 * cost], numbers[2 + 3 * cost], numbers[3 + 3 * cost]});
         const std::string& scene = fields[column[1]];

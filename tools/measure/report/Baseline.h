@@ -24,12 +24,14 @@ struct CostKind {
 struct CellResult {
     double edgeError = 0.0;     // NaN without one (a picture without a reference)
     std::vector<Spread> costs;  // in the order of the run's cost kinds
+    double flipMean = NAN;      // NaN without one, or from a report that has no flip_mean
 };
 
 struct Baseline {
     std::string directory;
     std::string description;  // "jaglens-measure 0.1.0, 2026-12-21 14:58, load average 5.2 to 6.1"
     double lowestLoad = NAN, highestLoad = NAN;  // the load averages its costs were timed under
+    double pixelsPerDegree = NAN;  // FLIP's viewing condition; NaN from a report that does not say
     std::vector<CostKind> costs;
     std::vector<std::string> cells;  // in the CSV's order, "all" last
     std::map<std::string, std::map<std::string, CellResult>> figures;  // by configuration name, then cell
@@ -51,6 +53,11 @@ struct ComparedConfiguration {
     std::vector<std::string> names;
     std::map<std::string, CellResult> cells;
 };
+
+// The baseline's figures of the configuration, by the first of its names the
+// baseline has; null when it has none of them.
+const std::map<std::string, CellResult>* baselineOf(const Baseline& baseline,
+                                                    const ComparedConfiguration& configuration);
 
 // The changes since the baseline into the content: the verdict sentences,
 // the pooled table and the matrix of edge-error changes (shown), and the

@@ -87,12 +87,23 @@ std::string tickText(double value, double step)
     return formatString("%.*f", decimals, value);
 }
 
-std::string chartStyleNote()
+std::string chartStyleNote(const ChartFigures& figures)
 {
-    return "Colour: post-process mode (None grey, FXAA orange, SMAA red, PXAA blue, TPXAA purple). Symbol: sampling "
-           "(circle one sample, square MSAA, diamond SGSSAA, triangle OGSSAA, inverted triangle OGSSAA with MSAA). "
+    bool oneSymbol = true, anyTrail = false;
+    for (const ChartEntry& entry : figures.entries) {
+        oneSymbol = oneSymbol && samplingSymbol(entry) == samplingSymbol(figures.entries.front());
+        for (const std::vector<ChartPoint>& trail : entry.trails)
+            anyTrail = anyTrail || !trail.empty();
+    }
+    return std::string("Colour: post-process mode (None grey, FXAA orange, SMAA red, PXAA blue, TPXAA purple). ") +
+           (oneSymbol ? ""
+                      : "Symbol: sampling (circle one sample, square MSAA, diamond SGSSAA, triangle OGSSAA, "
+                        "inverted triangle OGSSAA with MSAA). ") +
            "The bar through a point spans the interquartile range of its timed frames; the green line joins the "
-           "Pareto front.";
+           "Pareto front." +
+           (anyTrail ? " Arrows lead from each configuration's point in the earlier runs (--baseline, oldest first, "
+                       "a dot each) to its point in this run."
+                     : "");
 }
 
 std::string chartSvg(const ChartFigures& figures, size_t panelIndex, int width, int height)
@@ -105,6 +116,11 @@ std::string chartSvg(const ChartFigures& figures, size_t panelIndex, int width, 
         points.push_back({point.cost.median, point.value});
         costTop = std::max(costTop, point.cost.high);
         valueTop = std::max(valueTop, point.value);
+        if (panelIndex < entry.trails.size())
+            for (const ChartPoint& earlier : entry.trails[panelIndex]) {
+                costTop = std::max(costTop, earlier.cost.median);
+                valueTop = std::max(valueTop, earlier.value);
+            }
     }
     const int xTicks = std::max(3, width / 110), yTicks = std::max(3, height / 70);
     costTop = axisTop(costTop, xTicks);
@@ -141,9 +157,17 @@ std::string chartSvg(const ChartFigures& figures, size_t panelIndex, int width, 
                         (plot.top + plot.bottom) / 2)
         << htmlEscaped(panel.valueAxis) << "</text>\n";
 
-    // The front under the points. Its line and the spreads' bars are
-    // obstacles to the names, as thin boxes along them.
+    // The front under the points. Its line, the arrows and the spreads'
+    // bars are obstacles to the names, as thin boxes along them.
     std::vector<Box> obstacles;
+    auto obstructLine = [&](double fromX, double fromY, double toX, double toY) {
+        const int steps = int(std::hypot(toX - fromX, toY - fromY) / 3.0) + 1;
+        for (int step = 0; step <= steps; ++step) {
+            const double t = double(step) / steps;
+            const double lx = fromX + (toX - fromX) * t, ly = fromY + (toY - fromY) * t;
+            obstacles.push_back({lx - 2, ly - 2, lx + 2, ly + 2});
+        }
+    };
     if (panel.front) {
         svg << "<polyline class=\"front\" fill=\"none\" stroke=\"" << frontColour
             << "\" stroke-width=\"3\" stroke-linejoin=\"round\" points=\"";
@@ -153,15 +177,41 @@ std::string chartSvg(const ChartFigures& figures, size_t panelIndex, int width, 
             svg << formatString("%.1f,%.1f ", px, py);
             if (i == 0)
                 continue;
-            const double fromX = x(points[front[i - 1]].cost), fromY = y(points[front[i - 1]].error);
-            const int steps = int(std::hypot(px - fromX, py - fromY) / 3.0) + 1;
-            for (int step = 0; step <= steps; ++step) {
-                const double t = double(step) / steps;
-                const double lx = fromX + (px - fromX) * t, ly = fromY + (py - fromY) * t;
-                obstacles.push_back({lx - 2, ly - 2, lx + 2, ly + 2});
-            }
+            obstructLine(x(points[front[i - 1]].cost), y(points[front[i - 1]].error), px, py);
         }
         svg << "\"/>\n";
+    }
+
+    // Each configuration's way from the earlier runs to this one: a dot at
+    // every earlier point, an arrow from each to the next, the last
+    // stopping short of this run's symbol.
+    for (const ChartEntry& entry : figures.entries) {
+        if (panelIndex >= entry.trails.size() || entry.trails[panelIndex].empty())
+            continue;
+        std::vector<ChartPoint> way = entry.trails[panelIndex];
+        way.push_back(entry.points[panelIndex]);
+        const char* colour = modeColours[entry.mode];
+        for (size_t i = 0; i + 1 < way.size(); ++i) {
+            const double fromX = x(way[i].cost.median), fromY = y(way[i].value);
+            const double toX = x(way[i + 1].cost.median), toY = y(way[i + 1].value);
+            svg << formatString("<circle class=\"baseline-point\" cx=\"%.1f\" cy=\"%.1f\" r=\"2.5\" fill=\"%s\" "
+                                "fill-opacity=\"0.6\"/>\n",
+                                fromX, fromY, colour);
+            const double length = std::hypot(toX - fromX, toY - fromY);
+            const double stop = i + 2 == way.size() ? pointRadius + 2 : 3.0;
+            if (length <= stop + 1.0)
+                continue;  // no visible move
+            const double ux = (toX - fromX) / length, uy = (toY - fromY) / length;
+            const double tipX = toX - ux * stop, tipY = toY - uy * stop;
+            const double head = std::min(7.0, length - stop);
+            const double baseX = tipX - ux * head, baseY = tipY - uy * head;
+            svg << formatString("<g class=\"baseline-arrow\" stroke=\"%s\" fill=\"%s\" opacity=\"0.75\">"
+                                "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke-width=\"1.5\"/>"
+                                "<path d=\"M%.1f %.1fL%.1f %.1fL%.1f %.1fZ\" stroke-width=\"0.5\"/></g>\n",
+                                colour, colour, fromX, fromY, baseX, baseY, tipX, tipY, baseX - uy * head * 0.45,
+                                baseY + ux * head * 0.45, baseX + uy * head * 0.45, baseY - ux * head * 0.45);
+            obstructLine(fromX, fromY, tipX, tipY);
+        }
     }
 
     // Spreads, then points, then names over everything.

@@ -26,6 +26,9 @@ struct ChartEntry {
     int sampleCount = 1;
     float sampleShading = 0.0f;
     std::vector<ChartPoint> points;  // one per panel
+    // Per panel, the configuration's points in earlier runs (--baseline),
+    // oldest first, drawn as arrows to this run's; empty without them.
+    std::vector<std::vector<ChartPoint>> trails;
 };
 
 struct ChartPanel {
@@ -33,6 +36,10 @@ struct ChartPanel {
     std::string costAxis;   // "frame ms"
     std::string valueAxis;  // "edge MAE (levels)"
     bool front = true;      // false where the figure is no error (a picture's change): no front
+    // What a baseline holds of the panel's points: the cell ("all" pooled)
+    // and the cost, an index into the run's costKinds.
+    std::string cell = "all";
+    size_t cost = 0;
 };
 
 struct ChartFigures {
@@ -46,8 +53,9 @@ std::string chartSvg(const ChartFigures& figures, size_t panel, int width, int h
 // The colour of the front line, "#2ca02c".
 extern const char* const frontColour;
 
-// What the colours and symbols stand for, one sentence.
-std::string chartStyleNote();
+// What the colours and symbols stand for; the symbols only when the points
+// do not all have the same one.
+std::string chartStyleNote(const ChartFigures& figures);
 
 // The axes of the charts: a round step for about `ticks` grid lines over
 // [0, top] (1, 2 or 5 times a power of ten), the axis from 0 to a little

@@ -6,6 +6,7 @@
 
 #include "app/Timer.h"
 #include "app/stuff.h"
+#include "measure/metrics/Flip.h"
 
 namespace fs = std::filesystem;
 
@@ -34,6 +35,16 @@ std::string differenceGradient()
     for (int stop = 1; stop <= 2; ++stop)
         gradient += formatString(", rgb(%g,%g,%g) %g%%", positiveStops[stop][0], positiveStops[stop][1],
                                  positiveStops[stop][2], 50.0 + 25.0 * stop);
+    return gradient + ")";
+}
+
+std::string flipGradient()
+{
+    std::string gradient = "linear-gradient(to right";
+    for (int stop = 0; stop <= 8; ++stop) {
+        const MagmaColour colour = magma(float(stop) / 8.0f);
+        gradient += formatString(", rgb(%d,%d,%d) %d%%", colour.r, colour.g, colour.b, stop * 100 / 8);
+    }
     return gradient + ")";
 }
 

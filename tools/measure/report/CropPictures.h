@@ -30,6 +30,9 @@ Colour differenceColour(double levels);
 // The CSS gradient of that ramp from -differenceScale to +differenceScale, for the page's key.
 std::string differenceGradient();
 
+// The CSS gradient of the magma colours of FLIP maps from 0 to 1, for the page's key.
+std::string flipGradient();
+
 // The picture's crop minus the reference's, both size x size at (x, y).
 RGBAImage differenceImage(const RGBAImage& picture, const RGBAImage& reference, int x, int y, int size);
 
@@ -37,10 +40,10 @@ RGBAImage differenceImage(const RGBAImage& picture, const RGBAImage& reference, 
 RGBAImage motionStrip(const std::vector<RGBAImage>& frames);
 
 // One configuration's pictures of a column, relative to the crops
-// directory; difference and motion empty where there are none.
+// directory; difference, FLIP map and motion empty where there are none.
 struct CropTile {
     std::string name;  // the configuration's names, "p1-none, none"
-    std::string crop, difference, motion;
+    std::string crop, difference, flip, motion;
     std::string figure;  // under the crop: "edge MAE 4.12 in the crop"
 };
 

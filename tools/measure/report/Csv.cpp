@@ -17,7 +17,7 @@ const std::vector<std::string>& sceneCsvColumns()
         mae,            psnrDb,     edgeMae,    edgePsnrDb, flicker,      pixels,
         edgePixels,     referenceChange, lowQuartileColumn(drawMs), highQuartileColumn(drawMs),
         lowQuartileColumn(postMs), highQuartileColumn(postMs), lowQuartileColumn(frameMs),
-        highQuartileColumn(frameMs), loadAverage, sameSettings};
+        highQuartileColumn(frameMs), loadAverage, sameSettings, flipMean};
     return columns;
 }
 
@@ -26,7 +26,7 @@ const std::vector<std::string>& pictureCsvColumns()
     static const std::vector<std::string> columns = {
         configuration, scene,      width,           height,        postMs,     mae,
         psnrDb,        edgeMae,    edgePsnrDb,      flatPixelsMoved, changedPixels, meanChange,
-        pixels,        edgePixels, lowQuartileColumn(postMs), highQuartileColumn(postMs), loadAverage};
+        pixels,        edgePixels, lowQuartileColumn(postMs), highQuartileColumn(postMs), loadAverage, flipMean};
     return columns;
 }
 

@@ -28,6 +28,7 @@ const char* const edgePixels = "edge_pixels";
 const char* const referenceChange = "reference_change";
 const char* const loadAverage = "load_average";
 const char* const sameSettings = "same_settings";
+const char* const flipMean = "flip_mean";  // appended to both schemas
 }  // namespace csvColumn
 
 // The columns of a cost's first and third quartile: "frame_ms_q1", "frame_ms_q3".

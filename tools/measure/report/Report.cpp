@@ -100,7 +100,11 @@ std::string markdownText(const ReportContent& content)
         << run.date << ", load average " << figureText(run.lowestLoad, 1) << " to " << figureText(run.highestLoad, 1)
         << ".\n"
         << content.conditions << "\n\n";
+    for (const std::string& sentence : content.warnings)
+        out << sentence << "\n";
     for (const std::string& sentence : content.verdict)
+        out << sentence << "\n";
+    for (const std::string& sentence : content.pictureVerdicts)
         out << sentence << "\n";
     for (const std::string& sentence : content.baselineVerdict)
         out << sentence << "\n";

@@ -48,7 +48,9 @@ struct ReportTable {
 struct ReportContent {
     RunInfo run;
     std::string conditions;            // measuringConditions() or pictureConditions()
+    std::vector<std::string> warnings;  // about the inputs, before the verdict: a reference that does not line up
     std::vector<std::string> verdict;  // sentences, the headline first
+    std::vector<std::string> pictureVerdicts;  // a picture run's verdict on each picture; empty for one picture
     std::vector<std::string> baselineVerdict;  // what changed since the baseline; empty without one
     ChartFigures chart;
     std::string chartNote;    // how to read the chart
@@ -60,6 +62,8 @@ struct ReportContent {
     std::vector<ReportTable> details;   // the long tables: printed in the Markdown, folded on the page
     std::string figuresNote;  // what the figures are
     std::string cropNote;     // how the crops were cut
+    double pixelsPerDegree = 0.0;  // FLIP's viewing condition
+    std::string cellKind = "cell";  // what the chart's other panels are of: "cell" or "picture"
     std::vector<CropColumn> crops;
     std::vector<IntermediateImage> intermediates;
 };
@@ -67,6 +71,8 @@ struct ReportContent {
 // Figures print with this many decimals in the tables, two more in the CSV.
 const int tableDecimals = 2;
 const int csvDecimals = tableDecimals + 2;
+// FLIP, from 0 to 1, has one more in both.
+const int flipExtraDecimals = 1;
 
 // A figure with that many decimals; "inf" for an infinite one (a PSNR of no
 // error), "-" for a NaN (no figure).

@@ -51,6 +51,7 @@ p { margin: 4px 0; }
 #verdict { background: #eef6ee; border: 1px solid #b9d8b9; border-radius: 4px; padding: 6px 12px; margin: 8px 0; }
 #verdict-headline { font-size: 17px; font-weight: bold; }
 #verdict ul { margin: 2px 0; padding-left: 20px; }
+#verdict .warning { color: #8a1c00; font-weight: bold; }
 #verdict .baseline { border-top: 1px solid #b9d8b9; margin-top: 4px; padding-top: 4px; }
 .note { color: #555; font-size: 13px; }
 svg.chart { display: block; background: #fbfbfb; }
@@ -72,6 +73,8 @@ img { border: 0; image-rendering: pixelated; }
 .picker > input:checked + label { background: #fff; font-weight: bold; }
 .picker > input:focus-visible + label { outline: 2px solid #1f77b4; }
 .picker > .panel { display: none; border: 1px solid #bbb; background: #fff; padding: 8px; }
+.picker > label.maps { margin-left: 18px; }
+#map-difference:checked ~ .panel img.flip, #map-flip:checked ~ .panel img.difference { display: none; }
 .tiles { display: flex; flex-wrap: wrap; gap: 10px 16px; }
 .tile { margin: 0; }
 .tile figcaption { font-size: 12px; }
@@ -124,6 +127,8 @@ void writeTable(std::ostream& page, const ReportTable& table, int frontColumn = 
 void writeVerdict(std::ostream& page, const ReportContent& content)
 {
     page << "<section id=\"verdict\">\n";
+    for (const std::string& warning : content.warnings)
+        page << "<p class=\"warning\">" << htmlEscaped(warning) << "</p>\n";
     for (size_t i = 0; i < content.verdict.size(); ++i) {
         if (i == 0)
             page << "<p id=\"verdict-headline\">" << htmlEscaped(content.verdict[0]) << "</p>\n";
@@ -134,6 +139,12 @@ void writeVerdict(std::ostream& page, const ReportContent& content)
     }
     if (content.verdict.size() > 1)
         page << "</ul>\n";
+    if (!content.pictureVerdicts.empty()) {
+        page << "<div id=\"picture-verdicts\">\n";
+        for (const std::string& sentence : content.pictureVerdicts)
+            page << "<p>" << htmlEscaped(sentence) << "</p>\n";
+        page << "</div>\n";
+    }
     if (!content.baselineVerdict.empty()) {
         page << "<div class=\"baseline\" id=\"baseline-verdict\">\n";
         for (const std::string& sentence : content.baselineVerdict)
@@ -175,10 +186,11 @@ std::string motionDiv(const CropColumn& column, const std::string& strip, const 
            cropLink(strip, paths) + "')\"></div>";
 }
 
-std::string image(const std::string& source, int width, int height, const std::string& alt)
+std::string image(const std::string& source, int width, int height, const std::string& alt,
+                  const std::string& kind = "")
 {
-    return "<img src=\"" + source + formatString("\" width=\"%d\" height=\"%d\" alt=\"", width, height) +
-           htmlEscaped(alt) + "\">";
+    return "<img" + (kind.empty() ? "" : " class=\"" + kind + "\"") + " src=\"" + source +
+           formatString("\" width=\"%d\" height=\"%d\" alt=\"", width, height) + htmlEscaped(alt) + "\">";
 }
 
 void writeContactSheet(std::ostream& page, const ReportContent& content, const OutputPaths& paths)
@@ -190,6 +202,16 @@ void writeContactSheet(std::ostream& page, const ReportContent& content, const O
          << ", the signed mean of R, G and B: <span class=\"scale\"><span>&minus;" << differenceScale
          << "</span><span class=\"bar\" style=\"background:" << differenceGradient() << "\"></span><span>+"
          << differenceScale << " levels</span></span> (black: none; blue: darker, orange: brighter).";
+    bool flipMaps = false;
+    for (const CropColumn& column : columns)
+        for (const CropTile& tile : column.tiles)
+            flipMaps = flipMaps || !tile.flip.empty();
+    if (flipMaps)
+        page << " FLIP against the reference, per pixel: <span class=\"scale\"><span>0</span><span class=\"bar\" "
+                "style=\"background:"
+             << flipGradient() << "\"></span><span>1</span></span> (LDR-FLIP at "
+             << formatString("%g", content.pixelsPerDegree)
+             << " pixels per degree), in place of the difference when the FLIP map tab is chosen.";
     if (!columns.empty() && columns.front().motionFrames > 0)
         page << " Motion: the first " << columns.front().motionFrames
              << " frames of the sequence the flicker is measured over, " << motionFramesPerSecond
@@ -198,6 +220,12 @@ void writeContactSheet(std::ostream& page, const ReportContent& content, const O
     for (size_t i = 0; i < columns.size(); ++i)
         page << formatString("<input type=\"radio\" name=\"cell\" id=\"pick-%zu\"%s>", i, i == 0 ? " checked" : "")
              << formatString("<label for=\"pick-%zu\">", i) << htmlEscaped(columns[i].name) << "</label>\n";
+    // Difference or FLIP map in each tile's second place: four pictures a
+    // tile would fit one tile to a row.
+    if (flipMaps)
+        page << "<input type=\"radio\" name=\"map\" id=\"map-difference\" checked><label class=\"maps\" "
+                "for=\"map-difference\">difference</label>\n<input type=\"radio\" name=\"map\" id=\"map-flip\">"
+                "<label for=\"map-flip\">FLIP map</label>\n";
     for (size_t i = 0; i < columns.size(); ++i) {
         const CropColumn& column = columns[i];
         const int w = column.tileWidth, h = column.tileHeight;
@@ -213,7 +241,10 @@ void writeContactSheet(std::ostream& page, const ReportContent& content, const O
                  << htmlEscaped(tile.figure) << "</figcaption><div class=\"pictures\">"
                  << image(cropLink(tile.crop, paths), w, h, tile.name + " crop of " + column.name);
             if (!tile.difference.empty())
-                page << image(cropLink(tile.difference, paths), w, h, tile.name + " difference in " + column.name);
+                page << image(cropLink(tile.difference, paths), w, h, tile.name + " difference in " + column.name,
+                              "difference");
+            if (!tile.flip.empty())
+                page << image(cropLink(tile.flip, paths), w, h, tile.name + " FLIP map in " + column.name, "flip");
             if (!tile.motion.empty())
                 page << motionDiv(column, tile.motion, paths, tile.name + " motion in " + column.name);
             page << "</div></figure>\n";
@@ -269,7 +300,7 @@ std::string reportPage(const ReportContent& content, const OutputPaths& paths)
 
     page << "<section id=\"chart\">\n"
          << chartSvg(content.chart, 0, contentWidth - 8, mainChartHeight) << "<p class=\"note\">"
-         << htmlEscaped(content.chartNote + " " + chartStyleNote()) << "</p>\n</section>\n";
+         << htmlEscaped(content.chartNote + " " + chartStyleNote(content.chart)) << "</p>\n</section>\n";
 
     page << "<h2 id=\"figures\">Figures</h2>\n<p class=\"note\">" << htmlEscaped(content.figuresNote) << "</p>\n";
     const std::vector<std::string>& header = content.pooled.header;
@@ -286,7 +317,8 @@ std::string reportPage(const ReportContent& content, const OutputPaths& paths)
     for (const ReportTable& table : content.matrices)
         writeTable(page, table);
     if (content.chart.panels.size() > 1) {
-        page << "<details id=\"more-charts\">\n<summary>The chart for each cell</summary>\n<div class=\"charts\">\n";
+        page << "<details id=\"more-charts\">\n<summary>The chart for each " << content.cellKind
+             << "</summary>\n<div class=\"charts\">\n";
         for (size_t panel = 1; panel < content.chart.panels.size(); ++panel)
             page << chartSvg(content.chart, panel, smallChartWidth, smallChartHeight);
         page << "</div>\n</details>\n";

@@ -13,6 +13,7 @@
 #include "app/Timer.h"
 #include "app/stuff.h"
 #include "gl/DriverCapabilities.h"
+#include "measure/report/BaselineTrails.h"
 #include "measure/report/ReportPage.h"
 
 // The hidden window with its GL context; false when there is no display to open it on.
@@ -104,7 +105,8 @@ static int finishRun(const std::string& markdown, const OutputPaths& paths, cons
     return EXIT_SUCCESS;
 }
 
-int measureRun(const RunKind& kind, const Options& options, const OutputPaths& paths, const Baseline* baseline)
+int measureRun(const RunKind& kind, const Options& options, const OutputPaths& paths,
+               const std::vector<Baseline>& baselines)
 {
     const Timer stopwatch;
     // Everything that could end the run is checked before minutes go into measuring.
@@ -127,9 +129,17 @@ int measureRun(const RunKind& kind, const Options& options, const OutputPaths& p
 
     RunReport report = kind.report(stage.staged, run);
     run = report.content.run;
-    if (baseline)
-        compareWithBaseline(*baseline, kind.comparison(), joined(kind.cellNames, {"all"}), report.content);
+    if (!baselines.empty()) {
+        const std::vector<ComparedConfiguration> configurations = kind.comparison();
+        compareWithBaseline(baselines.back(), configurations, joined(kind.cellNames, {"all"}), report.content);
+        addBaselineTrails(report.content.chart, baselines, configurations, options.chartError == ChartError::flip,
+                          options.pixelsPerDegree);
+    }
     const std::string markdown = writeRunReport(stage.staged, stage.destinations, report);
-    stage.commit(runValues(run, kind.pictureRun, options.timingFrames, options.time, options.frames));
+    std::vector<std::pair<std::string, std::string>> values =
+        runValues(run, kind.pictureRun, options.timingFrames, options.time, options.frames);
+    // FLIP's viewing condition, which a later run's arrows must share.
+    values.push_back({"ppd", formatString("%g", options.pixelsPerDegree)});
+    stage.commit(values);
     return finishRun(markdown, paths, run);
 }

@@ -39,4 +39,7 @@ struct RunKind {
 };
 
 // Runs the kind: measures, writes and commits the report; the exit status.
-int measureRun(const RunKind& kind, const Options& options, const OutputPaths& paths, const Baseline* baseline);
+// `baselines` are the earlier runs, oldest first (none without --baseline):
+// the figures are compared with the last, the chart draws the way through all.
+int measureRun(const RunKind& kind, const Options& options, const OutputPaths& paths,
+               const std::vector<Baseline>& baselines);

@@ -93,6 +93,32 @@ bool parseSeed(const std::string& value, Options& options, std::string& error)
     return true;
 }
 
+bool parsePixelsPerDegree(const std::string& value, Options& options, std::string& error)
+{
+    char* end = nullptr;
+    const double parsed = std::strtod(value.c_str(), &end);
+    if (value.empty() || *end != '\0' || !(parsed >= 1.0 && parsed <= 1000.0)) {
+        error = "a number of pixels per degree of visual angle from 1 to 1000 (67.02: a 4K monitor 0.7 m wide "
+                "seen from 0.7 m)";
+        return false;
+    }
+    options.pixelsPerDegree = parsed;
+    return true;
+}
+
+bool parseChartError(const std::string& value, Options& options, std::string& error)
+{
+    if (value == "edge")
+        options.chartError = ChartError::edgeMae;
+    else if (value == "flip")
+        options.chartError = ChartError::flip;
+    else {
+        error = "edge (edge MAE) or flip (mean LDR-FLIP)";
+        return false;
+    }
+    return true;
+}
+
 bool parseConfigurations(const std::string& list, Options& options, std::string& error)
 {
     options.configurations.clear();
@@ -162,12 +188,13 @@ const std::vector<ValueOption>& valueOptions()
         {"sheet", "FILE", "contact sheet PNG (default OUT/contact-sheet.png)", path(&Options::sheetPath)},
         {"intermediates", "DIR", "the chains' intermediate images (default OUT/intermediates)",
          path(&Options::intermediatesDirectory)},
-        {"baseline", "DIR", "an earlier report directory to compare with: the change of every figure, and whether "
-                            "it goes beyond the noise",
-         path(&Options::baselineDirectory)},
         {"crop", "N", "contact-sheet crop size in pixels, 8 to 200 (default 80)",
          wholeNumber(&Options::cropSize, 8, 200)},
         {"zoom", "N", "contact-sheet magnification, 1 to 8 (default 2)", wholeNumber(&Options::zoom, 1, 8)},
+        {"ppd", "N", "FLIP's viewing condition in pixels per degree of visual angle, 1 to 1000 (default 67.02)",
+         parsePixelsPerDegree},
+        {"error", "FIGURE", "the chart's error axis: edge (edge MAE) or flip (mean LDR-FLIP) (default edge)",
+         parseChartError},
     };
     return table;
 }
@@ -209,6 +236,38 @@ bool takePictures(const cxxopts::ParseResult& result, Options& options, std::str
         }
         last.reference = argument.value();
     }
+    return true;
+}
+
+// Every --baseline in the order given, oldest first: the last is the one
+// the figures are compared with, all of them the chart's arrows.
+bool takeBaselines(const cxxopts::ParseResult& result, Options& options, std::string& error)
+{
+    for (const cxxopts::KeyValue& argument : result.arguments()) {
+        if (argument.key() != "baseline")
+            continue;
+        if (looksLikeOption(argument.value())) {
+            error = "--baseline needs a value";
+            return false;
+        }
+        if (argument.value().empty()) {
+            error = "bad value \"\" for --baseline: an empty path names no file";
+            return false;
+        }
+        for (const std::string& given : options.baselineHistory)
+            if (given == argument.value()) {
+                error = "--baseline " + given + " is given twice";
+                return false;
+            }
+        options.baselineHistory.push_back(argument.value());
+    }
+    if (options.baselineHistory.size() > largestBaselineHistory) {
+        error = formatString("--baseline is given %zu times; a history of at most %zu runs keeps the chart legible",
+                             options.baselineHistory.size(), largestBaselineHistory);
+        return false;
+    }
+    if (!options.baselineHistory.empty())
+        options.baselineDirectory = options.baselineHistory.back();
     return true;
 }
 
@@ -260,6 +319,10 @@ cxxopts::Options commandLine()
           cxxopts::value<std::string>(), "PICTURE");
     adder("reference", "the reference of the --image before it, of the same size (e.g. a supersampled render)",
           cxxopts::value<std::string>(), "PICTURE");
+    adder("baseline", "an earlier report directory to compare with: the change of every figure, and whether it goes "
+                      "beyond the noise; repeatable, oldest first, for a short history the chart draws as arrows "
+                      "(the last is the one compared with)",
+          cxxopts::value<std::string>(), "DIR");
     return line;
 }
 
@@ -304,7 +367,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
                 return false;
             }
         }
-        if (!takePictures(result, options, error))
+        if (!takePictures(result, options, error) || !takeBaselines(result, options, error))
             return false;
         if (!result.unmatched().empty()) {
             error = "unexpected argument \"" + result.unmatched().front() + "\"";

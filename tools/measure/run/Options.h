@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "measure/metrics/Flip.h"
 #include "measure/run/Configurations.h"
 
 // A picture to measure instead of the scenes (--image), with the reference
@@ -14,6 +15,9 @@ struct PictureArgument {
     std::string picture;
     std::string reference;  // empty: none
 };
+
+// The error figure the chart plots against cost.
+enum class ChartError { edgeMae, flip };
 
 struct Options {
     std::string runDirectory = ".";
@@ -29,8 +33,13 @@ struct Options {
     std::string sheetPath;
     std::string intermediatesDirectory;
     std::string baselineDirectory;  // an earlier report to compare with; empty: none
+    // Every --baseline, oldest first, the last being baselineDirectory: the
+    // chart draws each configuration's way through them to this run.
+    std::vector<std::string> baselineHistory;
     int cropSize = 80;
     int zoom = 2;
+    double pixelsPerDegree = defaultPixelsPerDegree;  // FLIP's viewing condition
+    ChartError chartError = ChartError::edgeMae;
     // Given: the run measures these pictures, not the scenes.
     std::vector<PictureArgument> pictures;
     bool help = false;
@@ -43,6 +52,9 @@ struct Options {
 const float largestTime = 16000.0f;
 
 const uint64_t largestSeed = 4294967295u;
+
+// --baseline may be given this many times at most.
+const size_t largestBaselineHistory = 6;
 
 // Fills options from the arguments; false with a one-line reason on a bad argument.
 bool parseOptions(int argc, char** argv, Options& options, std::string& error);

@@ -80,9 +80,10 @@ ConfigurationResult* findSameSettings(std::vector<ConfigurationResult>& results,
 }
 
 // The configuration's crop of each measured cell, its difference from the
-// reference's and its motion over the first frames of the sequence.
+// reference's, its FLIP map and its motion over the first frames of the sequence.
 static void writeCrops(ConfigurationResult& result, const std::vector<std::vector<RGBAImage>>& motion,
-                       const ReferenceSequence& reference, const Options& options, const std::string& cropsDirectory)
+                       const std::vector<FlipMap>& flipMaps, const ReferenceSequence& reference,
+                       const Options& options, const std::string& cropsDirectory)
 {
     const int size = options.cropSize, zoom = pageZoom(options.cropSize, options.zoom);
     const std::string stem = result.names.front();
@@ -94,6 +95,10 @@ static void writeCrops(ConfigurationResult& result, const std::vector<std::vecto
         tile.difference = writeCropPicture(
             cropsDirectory, cell.name, stem + "-difference",
             differenceImage(result.measuredFrame, reference.frames[0], place.x, place.y, size), zoom);
+        tile.flip = writeCropPicture(cropsDirectory, cell.name, stem + "-flip",
+                                     magmaPicture(flipMaps[size_t(scene)], place.x - cell.x, place.y - cell.y,
+                                                  size, size),
+                                     zoom);
         tile.motion = writeCropPicture(cropsDirectory, cell.name, stem + "-motion",
                                        motionStrip(motion[size_t(scene)]), zoom);
         tile.figure = cropEdgeErrorNote(cropEdgeError(result.measuredFrame, reference.frames[0],
@@ -124,6 +129,7 @@ ConfigurationResult measureConfiguration(GLManager& manager, const Configuration
 
     RGBAImage previous;
     std::vector<std::vector<RGBAImage>> motion(sceneCount);
+    std::vector<FlipMap> flipMaps(sceneCount);  // of each cell, at the measured time
     for (int frame = 0; frame < options.frames; ++frame) {
         prepareFrame(manager, options.time + float(frame) * frameStep);
         manager.renderFrame();
@@ -131,9 +137,10 @@ ConfigurationResult measureConfiguration(GLManager& manager, const Configuration
         for (int scene : options.scenes) {
             const SceneCell& cell = sceneCells[scene];
             CellFigures& figures = result.cells[size_t(scene)];
-            if (frame == 0)
+            if (frame == 0) {
                 addError(figures, picture, reference.frames[0], cell, reference.edges[size_t(scene)]);
-            else
+                flipMaps[size_t(scene)] = addFlip(figures, picture, reference.frames[0], cell, options.pixelsPerDegree);
+            } else
                 addFlicker(figures, previous, picture, reference.frames[size_t(frame) - 1],
                            reference.frames[size_t(frame)], cell);
             if (frame < motionFrames(options)) {
@@ -150,7 +157,7 @@ ConfigurationResult measureConfiguration(GLManager& manager, const Configuration
     }
     for (int scene : options.scenes)
         result.all.add(result.cells[size_t(scene)]);
-    writeCrops(result, motion, reference, options, cropsDirectory);
+    writeCrops(result, motion, flipMaps, reference, options, cropsDirectory);
     std::cerr << formatString(", %.1f s\n", stopwatch.elapsedMicroseconds() / 1e6);
     return result;
 }

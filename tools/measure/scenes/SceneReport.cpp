@@ -16,14 +16,29 @@ static std::vector<std::string> errorColumns(const CellFigures& figures, int dec
             figureText(figures.flicker.meanAbsolute(), decimals)};
 }
 
+static std::string flipColumn(const CellFigures& figures, int decimals)
+{
+    return figureText(figures.flipMean(), decimals + flipExtraDecimals);
+}
+
+// The chart's error figure of a cell, and its axis.
+static double chartValue(const CellFigures& figures, ChartError error)
+{
+    return error == ChartError::flip ? figures.flipMean() : figures.edgeError.meanAbsolute();
+}
+
+static const char* chartAxis(ChartError error) { return error == ChartError::flip ? "mean FLIP" : "edge MAE (levels)"; }
+
+static std::string chartFigureName(ChartError error) { return error == ChartError::flip ? "FLIP" : "edge error"; }
+
 std::string measuringConditions(const Options& options, const RunInfo& run)
 {
     return formatString("Animation time %g, flicker over %d frames %.4g apart; cost the median of %d %s (%d "
                         "frames, every configuration in every round, shuffled by seed %llu) with the interquartile "
-                        "range (IQR) of its frames.",
+                        "range (IQR) of its frames; FLIP at %g pixels per degree.",
                         double(options.time), options.frames, double(frameStep), run.rounds.count,
                         run.rounds.count == 1 ? "round" : "rounds", options.timingFrames,
-                        (unsigned long long)run.rounds.seed);
+                        (unsigned long long)run.rounds.seed, options.pixelsPerDegree);
 }
 
 // Costs that the work rules out: a configuration doing all another does,
@@ -70,8 +85,8 @@ void addSceneTables(ReportContent& content, const std::vector<ConfigurationResul
     pooled.caption = "All measured cells pooled, one row per distinct configuration";
     pooled.header = joined({"configuration", "settings", "front", "frame ms", "frame IQR", "post ms", "post IQR",
                             "draw ms", "load"},
-                           errorHeader);
-    pooled.numeric = {false, false, false, true, true, true, true, true, true, true, true, true, true, true};
+                           joined(errorHeader, {"FLIP"}));
+    pooled.numeric = {false, false, false, true, true, true, true, true, true, true, true, true, true, true, true};
     for (size_t i = 0; i < results.size(); ++i) {
         const ConfigurationResult& result = results[i];
         const FrameCost& cost = result.cost;
@@ -81,10 +96,10 @@ void addSceneTables(ReportContent& content, const std::vector<ConfigurationResul
              rangeText(cost.frame, tableDecimals), figureText(cost.post.median, tableDecimals),
              rangeText(cost.post, tableDecimals), figureText(cost.draw.median, tableDecimals),
              figureText(cost.loadAverage, 1)},
-            errorColumns(result.all, tableDecimals)));
+            joined(errorColumns(result.all, tableDecimals), {flipColumn(result.all, tableDecimals)})));
     }
 
-    auto matrix = [&](const char* caption, double (*value)(const CellFigures&)) {
+    auto matrix = [&](const char* caption, double (*value)(const CellFigures&), int decimals) {
         ReportTable table;
         table.caption = caption;
         table.header = {"configuration"};
@@ -99,25 +114,31 @@ void addSceneTables(ReportContent& content, const std::vector<ConfigurationResul
         for (const ConfigurationResult& result : results) {
             std::vector<std::string> row = {result.label()};
             for (int scene : options.scenes)
-                row.push_back(figureText(value(result.cells[size_t(scene)]), tableDecimals));
-            row.push_back(figureText(value(result.all), tableDecimals));
+                row.push_back(figureText(value(result.cells[size_t(scene)]), decimals));
+            row.push_back(figureText(value(result.all), decimals));
             table.rows.push_back(row);
         }
         return table;
     };
     content.matrices = {matrix("Edge MAE per scene cell (lowest in bold)",
-                               [](const CellFigures& figures) { return figures.edgeError.meanAbsolute(); }),
+                               [](const CellFigures& figures) { return figures.edgeError.meanAbsolute(); },
+                               tableDecimals),
                         matrix("Flicker per scene cell (lowest in bold)",
-                               [](const CellFigures& figures) { return figures.flicker.meanAbsolute(); })};
+                               [](const CellFigures& figures) { return figures.flicker.meanAbsolute(); },
+                               tableDecimals),
+                        matrix("Mean FLIP per scene cell (lowest in bold)",
+                               [](const CellFigures& figures) { return figures.flipMean(); },
+                               tableDecimals + flipExtraDecimals)};
 
     ReportTable perCell;
     perCell.caption = "Each configuration per scene cell";
-    perCell.header = joined({"configuration", "scene"}, errorHeader);
-    perCell.numeric = {false, false, true, true, true, true, true};
+    perCell.header = joined({"configuration", "scene"}, joined(errorHeader, {"FLIP"}));
+    perCell.numeric = {false, false, true, true, true, true, true, true};
     for (const ConfigurationResult& result : results)
         for (int scene : options.scenes)
             perCell.rows.push_back(joined({result.label(), sceneCells[scene].name},
-                                          errorColumns(result.cells[size_t(scene)], tableDecimals)));
+                                          joined(errorColumns(result.cells[size_t(scene)], tableDecimals),
+                                                 {flipColumn(result.cells[size_t(scene)], tableDecimals)})));
 
     // The cells and the reference are the same for every configuration.
     ReportTable cells;
@@ -163,6 +184,7 @@ std::string sceneCsv(const std::vector<ConfigurationResult>& results, const Opti
                 csv.set(referenceChange, figureText(figures.referenceChange.meanAbsolute(), csvDecimals));
                 csv.set(loadAverage, std::isnan(cost.loadAverage) ? "" : figureText(cost.loadAverage, 2));
                 csv.set(sameSettings, sameSettingsText);
+                csv.set(flipMean, flipColumn(figures, csvDecimals));
             };
             for (int cell : options.scenes)
                 row(sceneCells[cell].name, result.cells[size_t(cell)]);
@@ -174,20 +196,26 @@ std::string sceneCsv(const std::vector<ConfigurationResult>& results, const Opti
 
 ChartFigures sceneChartFigures(const std::vector<ConfigurationResult>& results, const Options& options)
 {
+    const ChartError error = options.chartError;
     ChartFigures chart;
-    chart.panels.push_back({"All cells: edge error against the whole frame's cost", "frame ms", "edge MAE (levels)"});
     chart.panels.push_back(
-        {"All cells: edge error against the post-process cost", "post-process ms", "edge MAE (levels)"});
-    for (int scene : options.scenes)
-        chart.panels.push_back({sceneCells[scene].name, "frame ms", "edge MAE (levels)"});
+        {"All cells: " + chartFigureName(error) + " against the whole frame's cost", "frame ms", chartAxis(error)});
+    chart.panels.push_back({"All cells: " + chartFigureName(error) + " against the post-process cost",
+                            "post-process ms", chartAxis(error)});
+    chart.panels.back().cost = 1;
+    for (int scene : options.scenes) {
+        chart.panels.push_back({sceneCells[scene].name, "frame ms", chartAxis(error)});
+        chart.panels.back().cell = sceneCells[scene].name;
+    }
     for (const ConfigurationResult& result : results) {
         const ComparisonSettings& settings = result.settings;
-        ChartEntry entry{result.label(), settings.mode, settings.scaleX, settings.sampleCount, settings.sampleShading, {}};
-        const double pooled = result.all.edgeError.meanAbsolute();
+        ChartEntry entry{result.label(), settings.mode, settings.scaleX, settings.sampleCount, settings.sampleShading,
+                         {}, {}};
+        const double pooled = chartValue(result.all, error);
         entry.points.push_back({result.cost.frame, pooled});
         entry.points.push_back({result.cost.post, pooled});
         for (int scene : options.scenes)
-            entry.points.push_back({result.cost.frame, result.cells[size_t(scene)].edgeError.meanAbsolute()});
+            entry.points.push_back({result.cost.frame, chartValue(result.cells[size_t(scene)], error)});
         chart.entries.push_back(std::move(entry));
     }
     return chart;
@@ -237,16 +265,27 @@ ReportContent sceneReportContent(const std::vector<ConfigurationResult>& results
     // No front where the costs can't be trusted.
     for (ChartPanel& panel : content.chart.panels)
         panel.front = panel.front && impossible.empty();
-    content.chartNote = "Each point is one configuration: its edge MAE (error on the reference's edge pixels, "
-                        "0\u2013255 levels) over every measured cell against the median GL cost of its whole frame. "
-                        "Lower is closer to the reference, further left is cheaper.";
+    content.chartNote =
+        options.chartError == ChartError::flip
+            ? formatString("Each point is one configuration: its mean LDR-FLIP against the reference (0 to 1, at %g "
+                           "pixels per degree) over every measured cell against the median GL cost of its whole "
+                           "frame; the front is the one of FLIP and cost. Lower is closer to the reference, further "
+                           "left is cheaper.",
+                           options.pixelsPerDegree)
+            : "Each point is one configuration: its edge MAE (error on the reference's edge pixels, 0\u2013255 "
+              "levels) over every measured cell against the median GL cost of its whole frame. Lower is closer to "
+              "the reference, further left is cheaper.";
+    content.pixelsPerDegree = options.pixelsPerDegree;
     content.figuresNote = "MAE and PSNR against the reference over the whole cell and on edge pixels; flicker is "
-                          "the frame-to-frame change the scene's motion does not explain; frame, post-process and "
-                          "draw cost in ms, the median of the timing rounds with the interquartile range of the "
-                          "timed frames, and the machine's load average over the rounds. The CSV has two more decimals.";
+                          "the frame-to-frame change the scene's motion does not explain; FLIP the mean LDR-FLIP "
+                          "against the reference (0: indistinguishable, 1: green against blue); frame, post-process "
+                          "and draw cost in ms, the median of the timing rounds with the interquartile range of the "
+                          "timed frames, and the machine's load average over the rounds. The CSV has two more "
+                          "decimals.";
     content.cropNote = formatString("%d-pixel crops, each where its cell's reference has the most edge pixels, "
                                     "magnified %dx without filtering: the reference's once, then for every "
-                                    "configuration its crop, its difference from the reference's and its motion.",
+                                    "configuration its crop, its difference from the reference's, its FLIP map and "
+                                    "its motion.",
                                     options.cropSize, pageZoom(options.cropSize, options.zoom));
     addSceneTables(content, results, front, options);
     // Each tile under every name of its configuration, which later ones with
