@@ -25,6 +25,8 @@ public:
 
     // ":N", for DISPLAY.
     const std::string& display() const { return name; }
+    // Xvfb's process id; -1 once stopped.
+    pid_t process() const { return pid; }
     // Ends the server and waits for it; a second call does nothing.
     void stop();
 
