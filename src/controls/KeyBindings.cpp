@@ -32,17 +32,23 @@ void handleKey(GLFWwindow*, int key, int, int action, int mods)
     case GLFW_KEY_I: shift ? previousIntermediateView() : nextIntermediateView(); break;
     case GLFW_KEY_K: showViewHelp(); break;
     case GLFW_KEY_O: toggleOverlay(); break;
+    case GLFW_KEY_V: toggleBlink(); break;
     case GLFW_KEY_X: toggleSplitScreen(); break;
     case GLFW_KEY_Z: shift ? previousMagnification() : nextMagnification(); break;
     case GLFW_KEY_LEFT: moveMagnifierFocus(-focusStep, 0); break;
     case GLFW_KEY_RIGHT: moveMagnifierFocus(focusStep, 0); break;
     case GLFW_KEY_UP: moveMagnifierFocus(0, -focusStep); break;
     case GLFW_KEY_DOWN: moveMagnifierFocus(0, focusStep); break;
+    case GLFW_KEY_LEFT_BRACKET: moveDivider(-focusStep); break;
+    case GLFW_KEY_RIGHT_BRACKET: moveDivider(focusStep); break;
     case GLFW_KEY_PERIOD: stepAnimationForward(); break;
     case GLFW_KEY_COMMA: stepAnimationBack(); break;
     default: break;
     }
 }
+
+// The overlay's message count right after the last help; 0 once followHelp has pointed on.
+static size_t helpEnd = 0;
 
 void showHelp()
 {
@@ -53,4 +59,18 @@ void showHelp()
     overlay.post("w/W//e/E: increment/decrement horizontal//vertical resolution scale (up/downscaling)");
     overlay.post("p/P: increment/decrement PPAA mode (none-fxaa-smaa-pxaa-tpxaa)");
     overlay.post("1-8: presets (noAA, 4xMSAA, 2x2OGSSAA, 4xSGSSAA, FXAA, SMAA, 1.5x1.5OGSSAA+SMAA, best)");
+    helpEnd = overlay.messages.size();
+}
+
+const char* const viewHelpPointer =
+    "k: the view controls (split screen, A/B blink, magnifier, intermediate images, cost, frame steps)";
+
+void followHelp()
+{
+    MessageOverlay& overlay = MessageOverlay::instance();
+    if (helpEnd == 0 ||
+        overlay.messages[helpEnd - 1].timer.elapsedMicroseconds() <= MessageOverlay::lifetimeMicroseconds)
+        return;
+    helpEnd = 0;
+    overlay.post(viewHelpPointer);
 }
