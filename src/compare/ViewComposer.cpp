@@ -77,9 +77,9 @@ void ViewComposer::mark(FrameCostMeter::Mark mark)
 }
 
 // Both pictures are drawn at the frame's one animation time, each in its own
-// buffer set; the overlay, when it is not part of the one picture shown
-// whole, goes onto the window picture once, so that it reads across the
-// split and ages once a frame.
+// buffer set; the messages, when they are not part of the one picture shown
+// whole, go onto the window picture once, off the compared picture, so that
+// they read across the split and age once a frame.
 void ViewComposer::composeFrame()
 {
     if (!windowPicture)
@@ -116,12 +116,10 @@ void ViewComposer::composeFrame()
     layOut();
     beginDrawing();
     stripTop = namesTop;
+    const std::string left = views.blink ? "comparison: " + comparisonSettings.shortName() : currentName;
+    const std::string right = views.split && !views.blink ? comparisonSettings.shortName() : std::string();
     if (!overlayInPicture) {
-        const std::string left = views.blink ? "comparison: " + comparisonSettings.shortName() : currentName;
-        const std::string right = views.split && !views.blink ? comparisonSettings.shortName() : std::string();
         drawNames(left, right);
-        if (views.magnification > 1)
-            drawZoom(left, right);
         if (legend && !views.blink)
             drawLegend(*legend);
     }
@@ -132,6 +130,8 @@ void ViewComposer::composeFrame()
     }
     if (views.cost)
         drawCostLine();
+    if (views.magnification > 1)
+        drawZoom(left, right);
     if (!overlayInPicture)
         drawMessages();
     endDrawing();
@@ -273,7 +273,7 @@ void ViewComposer::drawNames(const std::string& left, const std::string& right)
     // Text units run to twice the window's width; each name keeps to its half.
     const int d = views.divider;
     drawClipped(left, nameMargin, namesBaseline, 0, d - dividerWidth / 2);
-    const float rightX = 2.0f * float(windowWidth) - nameMargin - (textRightEdge(right.c_str(), 0.0f));
+    const float rightX = 2.0f * float(windowWidth) - nameMargin - textRightEdge(right.c_str(), 0.0f);
     drawClipped(right, rightX, namesBaseline, d + dividerWidth / 2, windowWidth);
 }
 
@@ -290,13 +290,14 @@ void ViewComposer::drawZoom(const std::string& left, const std::string& right)
     const float leftEnd = textRightEdge(left.c_str(), nameMargin);
     const float rightStart = 2.0f * float(windowWidth) - nameMargin - textRightEdge(right.c_str(), 0.0f);
     if (x - nameMargin >= leftEnd && x + width + nameMargin <= rightStart) {
-        fillRect(int(x / 2.0f) - 4, namesTop, int((x + width) / 2.0f) + 5, windowHeight, 0.08f, 0.08f, 0.1f, 1.0f);
         drawText(zoom.c_str(), x, namesBaseline);
         return;
     }
-    const int boxLeft = int(x / 2.0f) - 6, boxRight = int((x + width) / 2.0f) + 7;
-    fillRect(boxLeft, namesTop - lineHeight, boxRight, namesTop, 0.08f, 0.08f, 0.1f, 1.0f);
-    drawText(zoom.c_str(), x, 2.0f * float(namesTop) - 12.0f);
+    // Else on a box of its own above the strips.
+    const int bottom = stripTop;
+    stripTop -= lineHeight;
+    fillRect(int(x / 2.0f) - 6, stripTop, int((x + width) / 2.0f) + 7, bottom, 0.08f, 0.08f, 0.1f, 1.0f);
+    drawText(zoom.c_str(), x, 2.0f * float(bottom) - 12.0f);
 }
 
 float ViewComposer::addStripLine(int height, float alpha)

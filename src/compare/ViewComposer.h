@@ -109,7 +109,8 @@ public:
     GLRenderTexture* windowPicture;
     IntermediateDecoder decoder;  // the intermediate views'
     // The topmost window row (from the top) the strips of the last composed
-    // frame took: the names, a legend, the cost line; messages not counted.
+    // frame took: the names, a legend, the cost line, the zoom's own box;
+    // messages not counted.
     int stripTop;
 
 private:
@@ -126,8 +127,8 @@ private:
     // a pointer on the strip under its column, where the magnifier will look.
     void drawFocusMarker();
     // The zoom and the focus in the names strip: right of a single name,
-    // between the two of the split, or on a box of its own just above the
-    // strip where the names leave no room.
+    // between the two of the split, or on a box of its own above the strips
+    // where the names leave no room.
     void drawZoom(const std::string& left, const std::string& right);
     // What each shown channel's colour stands for, on lines above the strip.
     void drawLegend(const IntermediateDecoding& decoding);

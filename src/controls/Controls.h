@@ -33,7 +33,8 @@ void showHelp();
 // The line that points from the help to the view keys' own. The help fills
 // the overlay's six lines, so it follows once they have aged out.
 extern const char* const viewHelpPointer;
-// Posts viewHelpPointer when the last help's lines have aged out; the frame calls it.
+// Posts viewHelpPointer when the last help's lines have aged out on the
+// overlay, nothing when they were retired before; the frame calls it.
 void followHelp();
 
 // The view keys (ViewSteps.cpp).

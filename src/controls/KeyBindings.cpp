@@ -68,9 +68,18 @@ const char* const viewHelpPointer =
 void followHelp()
 {
     MessageOverlay& overlay = MessageOverlay::instance();
-    if (helpEnd == 0 ||
-        overlay.messages[helpEnd - 1].timer.elapsedMicroseconds() <= MessageOverlay::lifetimeMicroseconds)
+    if (helpEnd == 0)
         return;
+    if (helpEnd > overlay.messages.size()) {
+        helpEnd = 0;
+        return;
+    }
+    if (overlay.messages[helpEnd - 1].timer.elapsedMicroseconds() <= MessageOverlay::lifetimeMicroseconds) {
+        // Lines retired before their time: the help was put aside, and so is the pointer.
+        if (overlay.firstVisible >= helpEnd)
+            helpEnd = 0;
+        return;
+    }
     helpEnd = 0;
     overlay.post(viewHelpPointer);
 }

@@ -271,6 +271,25 @@ TEST_F(ViewAidsTest, TheHelpPointsToTheViewKeysOnceItsLinesHaveAgedOut)
     m.renderFrame();
     EXPECT_EQ(overlay().messages.size(), again + 1);
     EXPECT_EQ(lastMessage(), viewHelpPointer);
+
+    // A help put aside before its time, by clearing the overlay or by the
+    // messages of other keys, is not followed.
+    for (bool byKeys : {false, true}) {
+        release(GLFW_KEY_H);
+        const size_t help = overlay().messages.size();
+        if (byKeys)
+            for (int i = 0; i < 6; ++i)
+                release(GLFW_KEY_C);
+        else
+            clearOverlay();
+        // The frame that retires the lines, and one after it.
+        m.renderFrame();
+        m.renderFrame();
+        backdate(overlay().messages[help - 1].timer, 11e6);
+        const size_t before = overlay().messages.size();
+        m.renderFrame();
+        EXPECT_EQ(overlay().messages.size(), before) << (byKeys ? "pushed out by keys" : "cleared");
+    }
 }
 
 }  // namespace
