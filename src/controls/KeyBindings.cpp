@@ -15,7 +15,8 @@ void handleKey(GLFWwindow*, int key, int, int action, int mods)
         applyPreset(key - GLFW_KEY_0);
         return;
     }
-    const int focusStep = shift ? 64 : 8;
+    // The magnifier's focus and the split's divider move by 8 pixels, by 64 with Shift.
+    const int pixelStep = shift ? 64 : 8;
     switch (key) {
     case GLFW_KEY_A: toggleAnimation(); break;
     case GLFW_KEY_C: toggleAlphaToCoverage(); break;
@@ -35,12 +36,12 @@ void handleKey(GLFWwindow*, int key, int, int action, int mods)
     case GLFW_KEY_V: toggleBlink(); break;
     case GLFW_KEY_X: toggleSplitScreen(); break;
     case GLFW_KEY_Z: shift ? previousMagnification() : nextMagnification(); break;
-    case GLFW_KEY_LEFT: moveMagnifierFocus(-focusStep, 0); break;
-    case GLFW_KEY_RIGHT: moveMagnifierFocus(focusStep, 0); break;
-    case GLFW_KEY_UP: moveMagnifierFocus(0, -focusStep); break;
-    case GLFW_KEY_DOWN: moveMagnifierFocus(0, focusStep); break;
-    case GLFW_KEY_LEFT_BRACKET: moveDivider(-focusStep); break;
-    case GLFW_KEY_RIGHT_BRACKET: moveDivider(focusStep); break;
+    case GLFW_KEY_LEFT: moveMagnifierFocus(-pixelStep, 0); break;
+    case GLFW_KEY_RIGHT: moveMagnifierFocus(pixelStep, 0); break;
+    case GLFW_KEY_UP: moveMagnifierFocus(0, -pixelStep); break;
+    case GLFW_KEY_DOWN: moveMagnifierFocus(0, pixelStep); break;
+    case GLFW_KEY_LEFT_BRACKET: moveDivider(-pixelStep); break;
+    case GLFW_KEY_RIGHT_BRACKET: moveDivider(pixelStep); break;
     case GLFW_KEY_PERIOD: stepAnimationForward(); break;
     case GLFW_KEY_COMMA: stepAnimationBack(); break;
     default: break;

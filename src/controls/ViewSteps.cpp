@@ -1,9 +1,8 @@
 // The steps of the view keys: the split screen, its divider and its
 // comparison configuration, the A/B blink, the magnifier, the intermediate
 // views, the cost line, frame stepping and the overlay's visibility, with
-// their help. Like the
-// setting steps, each keeps its value in range and confirms itself on the
-// message overlay.
+// their help. Like the setting steps, each keeps its value in range and
+// confirms itself on the message overlay.
 #define RUNTIME_CHECK_SOURCE "GLManager"
 #include "controls/Controls.h"
 
