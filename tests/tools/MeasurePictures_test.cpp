@@ -259,6 +259,31 @@ void PrintTo(const BadPicture& bad, std::ostream* out) { *out << bad.arguments; 
 
 class MeasureBadPictures : public testing::TestWithParam<BadPicture> {};
 
+// The CRC of a PNG chunk (type and data), as the format defines it.
+uint32_t chunkCrc(const std::string& bytes)
+{
+    uint32_t crc = 0xffffffffu;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string bigEndian(uint32_t value)
+{
+    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+}
+
+// A PNG that declares width x height RGB pixels and holds none: what a
+// picture bomb shows before a byte of it is decoded.
+std::string declaredPng(uint32_t width, uint32_t height)
+{
+    const std::string header = "IHDR" + bigEndian(width) + bigEndian(height) + std::string("\x08\x02\0\0\0", 5);
+    return "\x89PNG\r\n\x1a\n" + bigEndian(13) + header + bigEndian(chunkCrc(header));
+}
+
 // Every file a case may name, good and bad, in the case's own directory.
 void writePictureFixtures(const fs::path& directory, int largestTexture)
 {
@@ -275,6 +300,10 @@ void writePictureFixtures(const fs::path& directory, int largestTexture)
     testing_support::writeWholeFile(in("empty.png"), "");
     const std::string whole = testing_support::readWholeFile(in("a.png"));
     testing_support::writeWholeFile(in("cut.png"), whole.substr(0, whole.size() / 2));
+    testing_support::writeWholeFile(in("bomb.png"), declaredPng(8192, 8192));
+    for (int link = 1; link <= 8; ++link)
+        fs::create_symlink("bomb.png", in(("bomb-" + std::to_string(link) + ".png").c_str()));
+    testing_support::writeWholeFile(in("large.png"), declaredPng(4000, 4000));
 }
 
 TEST_P(MeasureBadPictures, exitWithTwoAndTheReasonHavingWrittenNothing)
@@ -309,6 +338,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadPicture{"notAPicture", "--image notes.png", "cannot read picture \"notes.png\" as a PNG or TGA picture: "},
         BadPicture{"emptyFile", "--image empty.png", "cannot read picture \"empty.png\" as a PNG or TGA picture: "},
         BadPicture{"truncated", "--image cut.png", "cannot read picture \"cut.png\" as a PNG or TGA picture: "},
+        BadPicture{"declaresMorePixelsThanItHolds", "--image a.png --image large.png",
+                   "cannot read picture \"large.png\" as a PNG or TGA picture: "},
+        BadPicture{"bomb", "--image a.png --image bomb.png",
+                   "picture \"bomb.png\" declares 8192x8192 pixels: measuring it would take about 3.6 GB of memory "
+                   "(52 bytes a pixel), more than the 2.0 GB a run may take"},
+        BadPicture{"linksToABomb",
+                   "--image bomb-1.png --image bomb-2.png --image bomb-3.png --image bomb-4.png --image bomb-5.png "
+                   "--image bomb-6.png --image bomb-7.png --image bomb-8.png",
+                   "picture \"bomb-1.png\" declares 8192x8192 pixels"},
+        BadPicture{"tooLongToMeasure", "--image large.png --timing-frames 10000",
+                   "measuring these pictures would take about 427.2 min at a software rasterizer's speed, more than the "
+                   "60.0 min a run may take"},
         BadPicture{"referenceOfAnotherSize", "--image a.png --reference wider.png",
                    "reference \"wider.png\" is 9x8, but its picture \"a.png\" is 8x8"},
         BadPicture{"largerThanTheLargestTexture", "--image a.png --image wide.png",

@@ -15,6 +15,7 @@
 #include <iostream>
 
 #include "app/Diagnostics.h"
+#include "measure/pictures/PictureBudget.h"
 #include "measure/pictures/PictureInputs.h"
 #include "measure/pictures/PictureKind.h"
 #include "measure/report/Baseline.h"
@@ -47,7 +48,9 @@ int main(int argc, char** argv)
     Baseline baseline;
     const bool compared = !options.baselineDirectory.empty();
     if ((!options.pictures.empty() && (!checkPicturesAreNotOutputs(options.pictures, paths, error) ||
-                                       !loadPictureInputs(options.pictures, pictures, error))) ||
+                                       !loadPictureInputs(options.pictures, pictures, error) ||
+                                       !checkPictureBudget(pictures, options, error) ||
+                                       !checkPicturesDecode(pictures, error))) ||
         (compared && !readBaseline(options.baselineDirectory, !pictures.empty(), options.time, baseline, error))) {
         std::cerr << "jaglens-measure: " << error << "\n";
         return 2;

@@ -122,7 +122,7 @@ void addPictureTables(ReportContent& content, const std::vector<PictureInput>& p
         const PictureInput& input = pictures[i];
         const CellFigures& error = run.modes.front().pictures[i].error;
         inputs.rows.push_back(
-            {input.name, input.path, formatString("%dx%d", input.picture.width, input.picture.height),
+            {input.name, input.path, formatString("%dx%d", input.width, input.height),
              input.hasReference() ? input.referencePath : "none",
              input.hasReference()
                  ? figureText(100.0 * double(error.edgePixels) / double(error.pixels), 1) + " %"
@@ -156,8 +156,8 @@ std::string pictureCsv(const std::vector<PictureInput>& pictures, const PictureR
         };
         for (size_t i = 0; i < pictures.size(); ++i) {
             row(pictures[i].name, mode.pictures[i], pictures[i].hasReference());
-            csv.set(width, std::to_string(pictures[i].picture.width));
-            csv.set(height, std::to_string(pictures[i].picture.height));
+            csv.set(width, std::to_string(pictures[i].width));
+            csv.set(height, std::to_string(pictures[i].height));
         }
         row("all", mode.all, pooledReference);  // no size of its own: both fields empty
     }

@@ -43,6 +43,11 @@ struct IntermediateImage {
 std::vector<IntermediateImage> writeIntermediates(const std::vector<CapturedIntermediate>& captured,
                                                   const std::string& stem, const std::string& label,
                                                   const std::string& directory);
+// The same for the images the manager's current mode holds now, each read
+// back, written and let go before the next, so that a large picture's run
+// holds one of them at a time.
+std::vector<IntermediateImage> writeIntermediatesOf(const AAManager& manager, const std::string& stem,
+                                                    const std::string& label, const std::string& directory);
 // The same for a configuration of a scene run: stem and label are its name.
 std::vector<IntermediateImage> writeIntermediates(const std::vector<CapturedIntermediate>& captured,
                                                   const std::string& configuration, const std::string& directory);
