@@ -25,6 +25,7 @@ using measure_test::ToolRun;
 using measure_test::treeOf;
 using testing::ContainsRegex;
 using testing::HasSubstr;
+using testing::Not;
 using testing::UnorderedElementsAreArray;
 
 namespace fs = std::filesystem;
@@ -247,6 +248,27 @@ TEST(MeasurePictures, aPictureNameWithSeparatorsAndOfAnyLengthKeepsTheCsvAndTabl
               0.0);
     EXPECT_THAT(run.out, HasSubstr("| none | frame, one \\| of \"two\" and a name"));
     EXPECT_TRUE(fs::exists("report/intermediates/" + name + "-pxaa-predicate.png"));
+}
+
+// The longest name of an intermediate image, <name>-tpxaa-sources-bottom.png,
+// is checked before anything is measured; a name that just fits is measured.
+TEST(MeasurePictures, aNameTooLongForItsImagesIsRefusedBeforeMeasuringAndOneThatFitsIsMeasured)
+{
+    const std::string longest = std::string(251, 'n'), fitting = std::string(255 - 25, 'f');
+    savePNG(edgePicture(8, 8), longest + ".png");
+    savePNG(edgePicture(8, 8), fitting + ".png");
+    savePNG(edgePicture(8, 8), "a.png");
+    const ToolRun refused = runPictures("--image a.png --image " + longest + ".png");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_THAT(refused.err, HasSubstr("jaglens-measure: picture \"" + longest +
+                                       ".png\" would give its intermediate images names of up to 275 bytes "
+                                       "(<name>-fxaa-<image>.png); the file system takes at most 255: rename it"));
+    EXPECT_THAT(refused.err, Not(HasSubstr("[1/2]"))) << "measured before the name was checked";
+    EXPECT_FALSE(fs::exists("report"));
+
+    const ToolRun measured = runPictures("--configs tpxaa --image " + fitting + ".png");
+    ASSERT_EQ(measured.status, 0) << measured.err;
+    EXPECT_TRUE(fs::exists("report/intermediates/" + fitting + "-tpxaa-sources-bottom.png"));
 }
 
 struct BadPicture {

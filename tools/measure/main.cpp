@@ -49,6 +49,7 @@ int main(int argc, char** argv)
     const bool compared = !options.baselineDirectory.empty();
     if ((!options.pictures.empty() && (!checkPicturesAreNotOutputs(options.pictures, paths, error) ||
                                        !loadPictureInputs(options.pictures, pictures, error) ||
+                                       !checkPictureOutputNames(pictures, options, paths, error) ||
                                        !checkPictureBudget(pictures, options, error) ||
                                        !checkPicturesDecode(pictures, error))) ||
         (compared && !readBaseline(options.baselineDirectory, !pictures.empty(), options.time, baseline, error))) {

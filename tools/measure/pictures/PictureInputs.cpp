@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <climits>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <stb_image.h>
 
 #include "app/DataFile.h"
+#include "measure/report/Intermediates.h"
 #include "app/stuff.h"
 
 namespace fs = std::filesystem;
@@ -183,6 +185,48 @@ bool loadPictureInputs(const std::vector<PictureArgument>& arguments, std::vecto
             return false;
         }
     }
+    return true;
+}
+
+// The longest name of a file in the directory, from its nearest existing ancestor's file system.
+static size_t longestFileName(const fs::path& directory)
+{
+    fs::path existing = directory;
+    while (!existing.empty() && !fs::exists(existing) && existing != existing.parent_path())
+        existing = existing.parent_path();
+    const long longest = pathconf(existing.empty() ? "." : existing.c_str(), _PC_NAME_MAX);
+    return longest > 0 ? size_t(longest) : 255;
+}
+
+// What a staging directory adds to an output's path: ".<name>.jaglens-measure-partial-<pid>-XXXXXX/", with room.
+static const size_t stagingAllowance = 80;
+
+bool checkPictureOutputNames(const std::vector<PictureInput>& pictures, const Options& options,
+                             const OutputPaths& paths, std::string& error)
+{
+    const size_t longestName = longestFileName(paths.intermediates);
+    for (const PictureInput& input : pictures)
+        for (const Configuration* configuration : options.configurations) {
+            if (configuration->mode == PPAA_NONE)
+                continue;
+            const std::string name = input.name + "-" + configuration->name + "-" +
+                                     std::string(longestIntermediateName, 'x') + ".png";
+            if (name.size() > longestName) {
+                error = formatString("picture %s would give its intermediate images names of up to %zu bytes "
+                                     "(<name>-%s-<image>.png); the file system takes at most %zu: rename it",
+                                     inQuotes(input.path).c_str(), name.size(), configuration->name, longestName);
+                return false;
+            }
+            const size_t path = paths.intermediates.size() + stagingAllowance + name.size();
+            if (path >= PATH_MAX) {
+                error = formatString("picture %s would give its intermediate images paths of up to %zu bytes in %s; "
+                                     "the system takes fewer than %d: rename it or give a shorter --out or "
+                                     "--intermediates",
+                                     inQuotes(input.path).c_str(), path, inQuotes(paths.intermediates).c_str(),
+                                     PATH_MAX);
+                return false;
+            }
+        }
     return true;
 }
 

@@ -41,6 +41,13 @@ bool checkPicturesAreNotOutputs(const std::vector<PictureArgument>& arguments, c
 bool loadPictureInputs(const std::vector<PictureArgument>& arguments, std::vector<PictureInput>& pictures,
                        std::string& error);
 
+// False with the reason when a file the run would write for a picture (its
+// intermediate images, <name>-<mode>-<image>.png) would have a name longer
+// than the file system takes, or a path longer than the system takes while
+// it is staged.
+bool checkPictureOutputNames(const std::vector<PictureInput>& pictures, const Options& options,
+                             const OutputPaths& paths, std::string& error);
+
 // Decodes every picture and reference once, one at a time, and lets its
 // pixels go again. False with the reason for the first that can't be decoded
 // or decodes to another size than its header declares.

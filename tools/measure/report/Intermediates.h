@@ -37,6 +37,10 @@ struct IntermediateImage {
     std::vector<ChannelPanel> panels;
 };
 
+// The longest name a chain gives an intermediate image ("sources-bottom"),
+// so that the names of a run's files can be checked before it measures.
+const size_t longestIntermediateName = 14;
+
 // Writes <directory>/<stem>-<name>.png for every captured image, titled
 // with `label` (the configuration, and the picture in a picture run); a
 // file that can't be written fails a runtime check.
