@@ -19,6 +19,7 @@
 #include "measure/pictures/PictureInputs.h"
 #include "measure/pictures/PictureKind.h"
 #include "measure/report/Baseline.h"
+#include "measure/report/HtmlText.h"
 #include "measure/run/MeasuringRun.h"
 #include "measure/run/Options.h"
 #include "measure/run/OutputPaths.h"
@@ -31,7 +32,7 @@ int main(int argc, char** argv)
     std::string error;
     if (!parseOptions(argc, argv, options, error) ||
         (!options.help && !options.version && !resolveOutputPaths(options, paths, error))) {
-        std::cerr << "jaglens-measure: " << error << "\n\n" << usageText();
+        std::cerr << "jaglens-measure: " << visibleText(error) << "\n\n" << usageText();
         return 2;
     }
     if (options.help) {
@@ -53,7 +54,7 @@ int main(int argc, char** argv)
                                        !checkPictureBudget(pictures, options, error) ||
                                        !checkPicturesDecode(pictures, error))) ||
         (compared && !readBaseline(options.baselineDirectory, !pictures.empty(), options.time, baseline, error))) {
-        std::cerr << "jaglens-measure: " << error << "\n";
+        std::cerr << "jaglens-measure: " << visibleText(error) << "\n";
         return 2;
     }
     const Baseline* earlier = compared ? &baseline : nullptr;

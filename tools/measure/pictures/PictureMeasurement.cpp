@@ -5,6 +5,7 @@
 
 #include "measure/run/GpuTimer.h"
 #include "measure/metrics/ImageOperations.h"
+#include "measure/report/HtmlText.h"
 #include "measure/report/TextStamps.h"
 #include "app/Timer.h"
 #include "app/stuff.h"
@@ -213,7 +214,7 @@ PictureRun measurePictures(const std::vector<PictureInput>& pictures, const Opti
         const Timer stopwatch;
         const int width = pictures[index].width, height = pictures[index].height;
         const PictureInput& name = pictures[index];
-        std::cerr << formatString("jaglens-measure: [%zu/%zu] ", index + 1, pictures.size()) << name.name
+        std::cerr << formatString("jaglens-measure: [%zu/%zu] ", index + 1, pictures.size()) << visibleText(name.name)
                   << formatString(" (%dx%d, ", width, height) << (name.hasReference() ? "with" : "no")
                   << " reference):";
         // Its pixels are let go at the end of its turn.

@@ -57,9 +57,20 @@ std::string CsvTable::text() const
     return text;
 }
 
-std::string csvField(const std::string& text)
+// What a spreadsheet would run as a formula (=, +, -, @, or a tab or a
+// carriage return before one) gets an apostrophe before it, which a
+// spreadsheet shows as text; so does a leading apostrophe, so that the reader
+// can take exactly one off again.
+static bool startsAFormula(const std::string& text)
 {
-    if (text.find_first_of(",\"") == std::string::npos && (text.empty() || (text.front() != ' ' && text.back() != ' ')))
+    return !text.empty() && std::string("=+-@\t\r'").find(text.front()) != std::string::npos;
+}
+
+std::string csvField(const std::string& value)
+{
+    const std::string text = startsAFormula(value) ? "'" + value : value;
+    if (text.find_first_of(",\"\r\n") == std::string::npos &&
+        (text.empty() || (text.front() != ' ' && text.back() != ' ')))
         return text;
     std::string field = "\"";
     for (char c : text)
@@ -84,5 +95,8 @@ bool csvFields(const std::string& line, std::vector<std::string>& fields)
             fields.back() += c;
         }
     }
+    for (std::string& field : fields)
+        if (field.size() > 1 && field.front() == '\'' && startsAFormula(field.substr(1)))
+            field.erase(0, 1);
     return !quoted;
 }

@@ -13,6 +13,7 @@
 #include "app/Timer.h"
 #include "app/stuff.h"
 #include "gl/DriverCapabilities.h"
+#include "measure/report/HtmlText.h"
 #include "measure/report/ReportPage.h"
 
 // The hidden window with its GL context; false when there is no display to open it on.
@@ -46,7 +47,7 @@ static int noDisplay()
 // A refusal before anything is measured or written, as a bad argument is.
 static int refuse(const std::string& error)
 {
-    std::cerr << "jaglens-measure: " << error << "\n";
+    std::cerr << "jaglens-measure: " << visibleText(error) << "\n";
     glfwTerminate();
     return 2;
 }
@@ -99,7 +100,8 @@ static int finishRun(const std::string& markdown, const OutputPaths& paths, cons
 {
     std::cout << markdown << std::flush;
     RUNTIME_ASSERT(std::cout.good(), "Could not write the table to standard output: " << std::strerror(errno));
-    std::cerr << formatString("jaglens-measure: measured in %.1f s, wrote ", run.seconds) << paths.page << "\n";
+    std::cerr << formatString("jaglens-measure: measured in %.1f s, wrote ", run.seconds) << visibleText(paths.page)
+              << "\n";
     glfwTerminate();
     return EXIT_SUCCESS;
 }
