@@ -122,14 +122,24 @@ std::string smaaRowWith(const std::string& column, const std::string& value)
     return row + "\n";
 }
 
-Baseline readWith(const std::string& manifest, const std::string& csv, bool& read, std::string& error)
+// The baseline of this manifest and CSV as read; `error` empty when it was.
+Baseline readWith(const std::string& manifest, const std::string& csv, std::string& error)
 {
     fs::create_directories("hostile");
     testing_support::writeWholeFile("hostile/measure-run.txt", manifest);
     testing_support::writeWholeFile("hostile/measure.csv", csv);
     Baseline baseline;
-    read = readBaseline("hostile", false, 40.0f, baseline, error);
+    error.clear();
+    if (!readBaseline("hostile", false, 40.0f, baseline, error) && error.empty())
+        error = "refused without a reason";
     return baseline;
+}
+
+std::string refusalOf(const std::string& manifest, const std::string& csv)
+{
+    std::string error;
+    readWith(manifest, csv, error);
+    return error;
 }
 
 // Figures no run writes, from a seeded generator over every column the
@@ -146,10 +156,7 @@ TEST(BaselineRefused, figuresThatAreNotFiniteInRangeOrPlainDecimalsNamingTheRowA
         const std::string& column = columns[std::uniform_int_distribution<size_t>(0, columns.size() - 1)(random)];
         const std::string& value = values[std::uniform_int_distribution<size_t>(0, values.size() - 1)(random)];
         SCOPED_TRACE(column + " = " + value);
-        bool read = true;
-        std::string error;
-        readWith(goodManifest, header + smaaRowWith(column, value), read, error);
-        EXPECT_FALSE(read);
+        const std::string error = refusalOf(goodManifest, header + smaaRowWith(column, value));
         EXPECT_THAT(error, HasSubstr("line 2 of its measure.csv holds "));
         EXPECT_THAT(error, HasSubstr(" as " + column + ", which "));
         EXPECT_THAT(error, HasSubstr("(the row of \"smaa\" in \"all\")"));
@@ -162,18 +169,12 @@ TEST(BaselineRefused, figuresThatAreNotFiniteInRangeOrPlainDecimalsNamingTheRowA
          "frame_ms 10.9 between its quartiles frame_ms_q1 10.4 and frame_ms_q3 10.8, which are not in order"},
         {smaaRowWith("post_ms_q1", "7.7"),
          "post_ms 7.6 between its quartiles post_ms_q1 7.7 and post_ms_q3 7.8, which are not in order"}};
-    for (const auto& [row, reason] : cases) {
-        bool read = true;
-        std::string error;
-        readWith(goodManifest, header + row, read, error);
-        EXPECT_FALSE(read) << row;
-        EXPECT_THAT(error, HasSubstr(reason));
-    }
+    for (const auto& [row, reason] : cases)
+        EXPECT_THAT(refusalOf(goodManifest, header + row), HasSubstr(reason)) << row;
     // A picture without a reference has no edge error: an empty one is none, not a fault.
-    bool read = false;
     std::string error;
-    const Baseline baseline = readWith(goodManifest, header + smaaRowWith("edge_mae", ""), read, error);
-    EXPECT_TRUE(read) << error;
+    const Baseline baseline = readWith(goodManifest, header + smaaRowWith("edge_mae", ""), error);
+    EXPECT_EQ(error, "");
     EXPECT_TRUE(std::isnan(baseline.figures.at("smaa").at("all").edgeError));
 }
 
@@ -190,17 +191,11 @@ TEST(BaselineRefused, aManifestWhoseTimeOrLoadIsNoPlainNumber)
         {manifestWith("load", "inf to inf"), "gives the load average as \"inf to inf\", which is no range"},
         {manifestWith("load", "6.1 to 5.2"), "gives the load average as \"6.1 to 5.2\", which is no range"},
         {manifestWith("load", "-1 to 2"), "gives the load average as \"-1 to 2\", which is no range"}};
-    for (const auto& [manifest, reason] : cases) {
-        bool read = true;
-        std::string error;
-        readWith(manifest, header + smaaRow, read, error);
-        EXPECT_FALSE(read) << manifest;
-        EXPECT_THAT(error, HasSubstr(reason));
-    }
-    bool read = false;
+    for (const auto& [manifest, reason] : cases)
+        EXPECT_THAT(refusalOf(manifest, header + smaaRow), HasSubstr(reason)) << manifest;
     std::string error;
-    const Baseline unknownLoad = readWith(manifestWith("load", "- to -"), header + smaaRow, read, error);
-    EXPECT_TRUE(read) << error;
+    const Baseline unknownLoad = readWith(manifestWith("load", "- to -"), header + smaaRow, error);
+    EXPECT_EQ(error, "");
     EXPECT_TRUE(std::isnan(unknownLoad.lowestLoad));
 }
 
