@@ -3,11 +3,11 @@
 #include "compare/GLManager.h"
 #include "scenes/SceneMath.h"
 
-void GLManager::drawTransparencyScene()
+void GLManager::drawTransparencyScene(bool withAlphaToCoverage)
 {
     glPushMatrix();
     glTranslatef(-2.0f, 1.1f, 0.0f);
-    if (alphaToCoverage)
+    if (withAlphaToCoverage)
         glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
     else
         glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
