@@ -25,14 +25,20 @@ TEST(Csv, seededHostileFieldsStartNoFormulaAndReadBackExactly)
             for (size_t i = 0; i < length; ++i)
                 value += alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(random)];
             const std::string field = csvField(value);
-            const char first = field.empty() ? 'x' : field[0] == '"' && field.size() > 1 ? field[1] : field[0];
-            EXPECT_EQ(std::string("=+-@\t\r").find(first), std::string::npos) << "\"" << value << "\" as " << field;
+            const std::string text = field.size() > 1 && field[0] == '"' ? field.substr(1) : field;
+            const bool negativeNumber = text.size() > 1 && text[0] == '-' &&
+                                        text.find_first_not_of("0123456789.", 1) == std::string::npos;
+            EXPECT_TRUE(text.empty() || negativeNumber || std::string("=+-@\t\r").find(text[0]) == std::string::npos)
+                << "\"" << value << "\" as " << field;
             line += (column ? "," : "") + field;
         }
         std::vector<std::string> fields;
         ASSERT_TRUE(csvFields(line, fields)) << line;
         EXPECT_EQ(fields, values) << line;
     }
+    // A figure below zero (a draw cost in a noisy run) is a number, not a formula.
+    EXPECT_EQ(csvField("-44.4800"), "-44.4800");
+    EXPECT_EQ(csvField("-1+cmd"), "'-1+cmd");
 }
 
 struct Shown {

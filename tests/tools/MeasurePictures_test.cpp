@@ -255,8 +255,10 @@ TEST(MeasurePictures, aPictureNameWithSeparatorsAndOfAnyLengthKeepsTheCsvAndTabl
 TEST(MeasurePictures, aNameTooLongForItsImagesIsRefusedBeforeMeasuringAndOneThatFitsIsMeasured)
 {
     const std::string longest = std::string(251, 'n'), fitting = std::string(255 - 25, 'f');
-    savePNG(edgePicture(8, 8), longest + ".png");
-    savePNG(edgePicture(8, 8), fitting + ".png");
+    // Saved under a short name first: a file is written beside its name before it takes it.
+    savePNG(edgePicture(8, 8), "short.png");
+    fs::copy_file("short.png", longest + ".png");
+    fs::rename("short.png", fitting + ".png");
     savePNG(edgePicture(8, 8), "a.png");
     const ToolRun refused = runPictures("--image a.png --image " + longest + ".png");
     EXPECT_EQ(refused.status, 2);

@@ -212,13 +212,13 @@ PictureRun measurePictures(const std::vector<PictureInput>& pictures, const Opti
     }
     for (size_t index = 0; index < pictures.size(); ++index) {
         const Timer stopwatch;
-        const int width = pictures[index].width, height = pictures[index].height;
-        const PictureInput& name = pictures[index];
-        std::cerr << formatString("jaglens-measure: [%zu/%zu] ", index + 1, pictures.size()) << visibleText(name.name)
-                  << formatString(" (%dx%d, ", width, height) << (name.hasReference() ? "with" : "no")
-                  << " reference):";
+        const PictureInput& declared = pictures[index];
+        const int width = declared.width, height = declared.height;
+        std::cerr << formatString("jaglens-measure: [%zu/%zu] ", index + 1, pictures.size())
+                  << visibleText(declared.name) << formatString(" (%dx%d, ", width, height)
+                  << (declared.hasReference() ? "with" : "no") << " reference):";
         // Its pixels are let go at the end of its turn.
-        const PictureInput input = decodePicture(pictures[index]);
+        const PictureInput input = decodePicture(declared);
 
         const std::vector<uint8_t> referenceEdges =
             input.hasReference() ? edgeMask(input.reference, wholePicture(input)) : std::vector<uint8_t>();

@@ -48,11 +48,12 @@ struct PictureRun {
     std::vector<PictureModeResult> modes;   // in the order of --configs
 };
 
-// Measures every configured mode on every picture. The chains' intermediate
-// images are written into `intermediatesDirectory` as they are captured, as
-// <picture>-<mode>-<image>.png, and the page's crops into `cropsDirectory`,
-// which keeps the memory a run needs to a few pictures whatever their number
-// and size.
+// Measures every configured mode on every picture, one picture at a time:
+// each is decoded when its turn comes and let go after it. The chains'
+// intermediate images are written into `intermediatesDirectory` one at a
+// time as they are read back, as <picture>-<mode>-<image>.png, and the
+// page's crops into `cropsDirectory`, so that a run holds the post-process
+// chain at one picture's size, that picture and one mode's output.
 PictureRun measurePictures(const std::vector<PictureInput>& pictures, const Options& options,
                            const std::string& intermediatesDirectory, const std::string& cropsDirectory);
 

@@ -1,6 +1,7 @@
 #include "measure/report/Csv.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "app/Timer.h"
 #include "app/stuff.h"
@@ -66,9 +67,19 @@ static bool startsAFormula(const std::string& text)
     return !text.empty() && std::string("=+-@\t\r'").find(text.front()) != std::string::npos;
 }
 
+// A figure such as "-0.25" (a draw cost below zero in a noisy run) stays the number it is.
+static bool negativeNumber(const std::string& text)
+{
+    size_t at = 1;
+    while (at < text.size() && (std::isdigit(static_cast<unsigned char>(text[at])) || text[at] == '.'))
+        ++at;
+    return text.size() > 1 && text[0] == '-' && std::isdigit(static_cast<unsigned char>(text[1])) &&
+           at == text.size();
+}
+
 std::string csvField(const std::string& value)
 {
-    const std::string text = startsAFormula(value) ? "'" + value : value;
+    const std::string text = startsAFormula(value) && !negativeNumber(value) ? "'" + value : value;
     if (text.find_first_of(",\"\r\n") == std::string::npos &&
         (text.empty() || (text.front() != ' ' && text.back() != ' ')))
         return text;

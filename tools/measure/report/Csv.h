@@ -55,8 +55,8 @@ private:
 };
 
 // A field as written: after an apostrophe when it starts with what a
-// spreadsheet takes for a formula (=, +, -, @, a tab, a carriage return) or
-// with an apostrophe, and quoted when it holds a separator, a quote, a line
+// spreadsheet takes for a formula (=, +, -, @, a tab, a carriage return;
+// a negative number is a number) or with an apostrophe, and quoted when it holds a separator, a quote, a line
 // break or surrounding blanks.
 std::string csvField(const std::string& value);
 

@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -72,10 +75,17 @@ bool encode(png_structp png, png_infop info, int width, int height, const PngRow
 
 bool writePngRows(const std::string& path, int width, int height, const PngRowSource& rows, std::string& reason)
 {
+    // A fresh file beside the path, renamed over it once whole, as every output is written.
+    // Its name is short, so that a name as long as the file system takes still fits.
+    const size_t slash = path.rfind('/');
+    std::string temporary = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + ".png-XXXXXX";
     PngSink sink;
-    sink.descriptor = openOutputFile(path, reason);
-    if (sink.descriptor < 0)
+    sink.descriptor = mkostemp(temporary.data(), O_CLOEXEC);
+    if (sink.descriptor < 0) {
+        reason = std::strerror(errno);
         return false;
+    }
+    fchmod(sink.descriptor, 0644);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, pngError, pngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool written = false;
@@ -90,9 +100,13 @@ bool writePngRows(const std::string& path, int width, int height, const PngRowSo
         sink.failure = std::strerror(errno);
         written = false;
     }
+    if (written && rename(temporary.c_str(), path.c_str()) != 0) {
+        sink.failure = std::strerror(errno);
+        written = false;
+    }
     if (!written) {
         reason = sink.failure.empty() ? "the PNG encoder failed" : sink.failure;
-        unlink(path.c_str());
+        unlink(temporary.c_str());
     }
     return written;
 }
