@@ -342,6 +342,12 @@ TEST(MeasureReport, hostileNamesAndPathsAreShownEscapedEverywhereAndReadBackExac
                                                           {"index.html", testing_support::readWholeFile("compared/index.html")}})
         EXPECT_EQ(controlBytesIn(text), "") << what << " shows control bytes raw";
     EXPECT_THAT(second.out, HasSubstr("\\\\x1b\\[2J\\\\x07")) << "the baseline's version, escaped";
+    // A failed check names an output path with control bytes escaped too.
+    testing_support::writeWholeFile("out\x1b[31m\x07", "a file, not a directory");
+    const measure_test::ToolRun refused = measure_test::runMeasure(common + " --out " + shellWord("out\x1b[31m\x07"));
+    EXPECT_NE(refused.status, 0);
+    EXPECT_THAT(refused.err, HasSubstr("out\\x1b[31m\\x07"));
+    EXPECT_EQ(controlBytesIn(refused.err + testing_support::readWholeFile("error.log")), "");
 
     const std::string markdown = testing_support::readWholeFile("compared/measure.md");
     for (const char* raw : {"<img", "<!--", "<script"})

@@ -11,6 +11,7 @@
 
 #include <stb_image.h>
 
+#include "measure/report/HtmlText.h"
 #include "app/DataFile.h"
 #include "measure/report/Intermediates.h"
 #include "app/stuff.h"
@@ -262,7 +263,7 @@ PictureInput decodePicture(const PictureInput& input)
     RUNTIME_ASSERT(decodeDeclared("picture", input.absolutePath, input, decoded.picture, error) &&
                        (!input.hasReference() ||
                         decodeDeclared("reference", input.absoluteReferencePath, input, decoded.reference, error)),
-                   error << " (it decoded when the run began)");
+                   visibleText(error) << " (it decoded when the run began)");
     return decoded;
 }
 

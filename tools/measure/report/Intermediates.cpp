@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "measure/report/HtmlText.h"
 #include "measure/metrics/ImageOperations.h"
 #include "measure/report/PngRows.h"
 #include "measure/report/TextStamps.h"
@@ -159,7 +160,7 @@ IntermediateImage writeIntermediate(const CapturedIntermediate& capture, const s
     RUNTIME_ASSERT(writePngRows(
                        info.file, sheetWidth, sheetHeight,
                        [&](int row, uint8_t* rgb) { composeRow(row, sheetWidth, blocks, rgb); }, reason),
-                   "Could not write " << info.file << ": " << reason);
+                   "Could not write " << visibleText(info.file) << ": " << reason);
     return info;
 }
 

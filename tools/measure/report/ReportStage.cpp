@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "measure/report/HtmlText.h"
 #include "measure/run/RunManifest.h"
 #include "app/OutputFile.h"
 #include "app/DataFile.h"
@@ -154,12 +155,12 @@ void checkEarlierEntry(const fs::path& directory, const std::string& name, const
     const fs::path entry = directory / name;
     if (isRegularFile(entry))
         return;
-    RUNTIME_ASSERT(isDirectory(entry), "Cannot replace " << entry.string() << ": " << notRegular(entry)
+    RUNTIME_ASSERT(isDirectory(entry), "Cannot replace " << visibleText(entry.string()) << ": " << notRegular(entry)
                                                          << ", not what jaglens-measure wrote there");
     for (const fs::directory_entry& inner : fs::recursive_directory_iterator(entry)) {
         const std::string relative = inner.path().lexically_relative(directory).generic_string();
         RUNTIME_ASSERT(previous.count(relative) && (isRegularFile(inner.path()) || isDirectory(inner.path())),
-                       "Cannot replace " << entry.string() << ": it holds " << relative
+                       "Cannot replace " << visibleText(entry.string()) << ": it holds " << visibleText(relative)
                                          << ", which jaglens-measure did not write (" << manifestName
                                          << " does not list it); move it away or choose another directory");
     }
@@ -175,7 +176,7 @@ void checkWhatIsThere(const ReportStage::Place& place)
         // A file given by option replaces a regular file of its name and nothing else.
         const fs::path file = place.directory / *place.names.begin();
         RUNTIME_ASSERT(!isPresent(file) || isRegularFile(file),
-                       "Cannot write " << file.string() << ": " << notRegular(file));
+                       "Cannot write " << visibleText(file.string()) << ": " << notRegular(file));
         return;
     }
     bool listed = false;
@@ -193,12 +194,12 @@ void checkWhatIsThere(const ReportStage::Place& place)
             continue;
         }
         RUNTIME_ASSERT(!place.names.count(name),
-                       "Cannot write " << entry.path().string() << ": jaglens-measure did not write it ("
+                       "Cannot write " << visibleText(entry.path().string()) << ": jaglens-measure did not write it ("
                                        << manifestName
                                        << " does not list it), so it is not replaced; move it away or choose another "
                                           "directory");
         RUNTIME_ASSERT(place.othersAllowed, "Cannot write the " << place.manifestKind << " into "
-                                                                << place.directory.string() << ": it holds " << name
+                                                                << visibleText(place.directory.string()) << ": it holds " << visibleText(name)
                                                                 << ", which jaglens-measure did not write; give an "
                                                                    "empty or new directory");
     }
@@ -215,20 +216,20 @@ void createDirectory(const fs::path& directory, std::vector<std::string>& create
     }
     for (auto part = missing.rbegin(); part != missing.rend(); ++part) {
         const bool made = mkdir(part->c_str(), 0777) == 0;
-        RUNTIME_ASSERT(made || errno == EEXIST, "Could not create the output directory " << directory.string()
+        RUNTIME_ASSERT(made || errno == EEXIST, "Could not create the output directory " << visibleText(directory.string())
                                                                                          << ": "
                                                                                          << std::strerror(errno));
         if (made)
             created.push_back(part->string());
     }
-    RUNTIME_ASSERT(isDirectory(directory), "The output directory " << directory.string() << " is not a directory");
+    RUNTIME_ASSERT(isDirectory(directory), "The output directory " << visibleText(directory.string()) << " is not a directory");
 }
 
 fs::path makeStage(const fs::path& directory, const std::string& prefix)
 {
     std::string pattern = (directory / stageName(prefix)).string();
     RUNTIME_ASSERT(mkdtemp(pattern.data()) != nullptr,
-                   "Cannot write into " << directory.string() << ": " << std::strerror(errno));
+                   "Cannot write into " << visibleText(directory.string()) << ": " << std::strerror(errno));
     return pattern;
 }
 
@@ -240,15 +241,15 @@ int lockDirectory(const fs::path& directory, const std::string& what)
 {
     for (int attempt = 0; attempt < 8; ++attempt) {
         const int descriptor = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        RUNTIME_ASSERT(descriptor >= 0, "Cannot open " << directory.string() << ": " << std::strerror(errno));
+        RUNTIME_ASSERT(descriptor >= 0, "Cannot open " << visibleText(directory.string()) << ": " << std::strerror(errno));
         if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             close(descriptor);
-            RUNTIME_ASSERT(error != EWOULDBLOCK, "Cannot write the " << what << " into " << directory.string()
+            RUNTIME_ASSERT(error != EWOULDBLOCK, "Cannot write the " << what << " into " << visibleText(directory.string())
                                                                      << ": another jaglens-measure run is writing "
                                                                         "it; wait for that run to end or give "
                                                                         "another directory");
-            RUNTIME_ASSERT(false, "Cannot lock " << directory.string() << ": " << std::strerror(error));
+            RUNTIME_ASSERT(false, "Cannot lock " << visibleText(directory.string()) << ": " << std::strerror(error));
         }
         struct stat locked, named;
         if (fstat(descriptor, &locked) == 0 && stat(directory.c_str(), &named) == 0 &&
@@ -256,7 +257,7 @@ int lockDirectory(const fs::path& directory, const std::string& what)
             return descriptor;
         close(descriptor);
     }
-    RUNTIME_ASSERT(false, "Cannot lock " << directory.string() << ": other runs keep replacing it");
+    RUNTIME_ASSERT(false, "Cannot lock " << visibleText(directory.string()) << ": other runs keep replacing it");
     return -1;
 }
 
@@ -277,7 +278,7 @@ void checkExchange(const fs::path& stage)
     std::string reason;
     const bool swapped = exchange(stage, other, reason);
     rmdir(other.c_str());
-    RUNTIME_ASSERT(swapped, reason << " (a report is put in place by swapping two directories in one step, "
+    RUNTIME_ASSERT(swapped, visibleText(reason) << " (a report is put in place by swapping two directories in one step, "
                                       "RENAME_EXCHANGE, which this file system does not offer)");
 }
 
@@ -448,7 +449,7 @@ ReportStage::ReportStage(const OutputPaths& destinations_) : destinations(destin
                 for (const std::string* directory : {&staged.intermediates, &staged.crops})
                     if (fs::path(*directory).parent_path() == place.stage)
                         RUNTIME_ASSERT(mkdir(directory->c_str(), 0777) == 0,
-                                       "Could not create " << *directory << ": " << std::strerror(errno));
+                                       "Could not create " << visibleText(*directory) << ": " << std::strerror(errno));
             }
         }
     } catch (...) {
@@ -488,7 +489,7 @@ void ReportStage::commit(const std::vector<std::pair<std::string, std::string>>&
         manifest.files.push_back(manifestName);
         std::string reason;
         const std::string path = (place.stage / manifestName).string();
-        RUNTIME_ASSERT(writeOutputFile(path, manifestText(manifest), reason), "Could not write " << path << ": "
+        RUNTIME_ASSERT(writeOutputFile(path, manifestText(manifest), reason), "Could not write " << visibleText(path) << ": "
                                                                                                  << reason);
     }
     // What is there may have changed while the run measured.
@@ -516,7 +517,7 @@ void ReportStage::commit(const std::vector<std::pair<std::string, std::string>>&
                 swap->undo();
             for (auto file = files.rbegin(); file != files.rend(); ++file)
                 file->undo();
-            RUNTIME_ASSERT(false, reason);
+            RUNTIME_ASSERT(false, visibleText(reason));
         }
     }
     committed = true;

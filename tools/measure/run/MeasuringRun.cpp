@@ -54,7 +54,7 @@ static int refuse(const std::string& error)
 
 void enterRunDirectory(const Options& options)
 {
-    RUNTIME_ASSERT(chdir(options.runDirectory.c_str()) == 0, "Cannot enter the run directory " << options.runDirectory);
+    RUNTIME_ASSERT(chdir(options.runDirectory.c_str()) == 0, "Cannot enter the run directory " << visibleText(options.runDirectory));
 }
 
 static std::string localDate()
@@ -80,7 +80,7 @@ static RunInfo describeRun()
 static void writeText(const std::string& path, const std::string& text)
 {
     std::string reason;
-    RUNTIME_ASSERT(writeOutputFile(path, text, reason), "Could not write " << path << ": " << reason);
+    RUNTIME_ASSERT(writeOutputFile(path, text, reason), "Could not write " << visibleText(path) << ": " << reason);
 }
 
 // Writes the report into the staged paths, the page linking to `destinations`; the Markdown table.
