@@ -126,19 +126,19 @@ int main()
     for (int preset : {1, 6, 8}) {
         applyPreset(preset);
         storeComparison();
-        manager.buildComparison();
+        manager.composer->buildComparison();
         const auto view = [&manager](bool split, int magnification, bool cost) {
             return [&manager, split, magnification, cost] {
-                manager.views.split = split;
-                manager.views.magnification = magnification;
-                manager.views.cost = cost;
+                manager.composer->views.split = split;
+                manager.composer->views.magnification = magnification;
+                manager.composer->views.cost = cost;
             };
         };
         const std::vector<double> ms = millisecondsPerFrameInTurns(
             manager, {view(false, 1, false), view(true, 1, false), view(true, 4, false), view(false, 4, false),
                       view(false, 1, true)});
         view(false, 1, false)();
-        manager.deleteComparison();
+        manager.composer->deleteComparison();
         char row[256];
         std::snprintf(row, sizeof(row), "| %d | %.1f | %.1f | %.2f | %.1f | %.1f | %.1f |\n", preset, ms[0], ms[1],
                       ms[1] / ms[0], ms[2], ms[3], ms[4]);

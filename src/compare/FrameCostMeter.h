@@ -76,3 +76,12 @@ private:
     std::deque<double> frameEnds;
     Timer clock;
 };
+
+// The marks that time one configuration's picture, after its scenes and
+// after its post-process stage, and the meter that takes them; without a
+// meter the picture is not timed.
+struct PictureMarks {
+    FrameCostMeter* meter = nullptr;
+    FrameCostMeter::Mark scenesDrawn = FrameCostMeter::currentScenesDrawn;
+    FrameCostMeter::Mark postProcessed = FrameCostMeter::currentPostProcessed;
+};

@@ -20,10 +20,8 @@ GLManager::GLManager()
       bufferWidth(0), bufferHeight(0), sampleShading(0.0f), scaleX(1.0f), scaleY(1.0f), animationTime(0.0f),
       alphaToCoverage(false), animate(true), aaManager(NULL), mainBuffer(NULL), resolveBuffer(NULL),
       outputBuffer(NULL), screenshotBuffer(NULL), grassTexture(NULL), fenceTexture(NULL), sineShader(NULL),
-      savedPPAAMode(PPAA_NONE), animationTimer(), composer(NULL), costMeter(NULL), windowComposed(false)
+      savedPPAAMode(PPAA_NONE), animationTimer(), composer(NULL), windowComposed(false)
 {
-    views.focusX = windowWidth / 2;
-    views.focusY = windowHeight / 2;
     // A failed check ends the program; until it does, nothing built so far leaks.
     try {
         build();
@@ -35,6 +33,7 @@ GLManager::GLManager()
 
 void GLManager::build()
 {
+    composer = new ViewComposer(*this);
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
 
     MessageOverlay& overlay = MessageOverlay::instance();
@@ -61,9 +60,7 @@ GLManager::~GLManager()
 
 void GLManager::deleteResources()
 {
-    deleteBufferSet(comparisonBuffers);
     delete composer;
-    delete costMeter;
     delete aaManager;
     delete mainBuffer;
     delete resolveBuffer;
@@ -118,6 +115,11 @@ void GLManager::swapBufferSet(BufferSet& set)
     std::swap(aaManager, set.aaManager);
 }
 
+BufferSet GLManager::currentBuffers() const
+{
+    return BufferSet{bufferWidth, bufferHeight, mainBuffer, resolveBuffer, outputBuffer, aaManager};
+}
+
 ComparisonSettings GLManager::settings() const
 {
     ComparisonSettings s;
@@ -139,17 +141,4 @@ void GLManager::applySettings(const ComparisonSettings& s)
     sampleShading = s.sampleShading;
     alphaToCoverage = s.alphaToCoverage;
     aaManager->mode = s.mode;
-}
-
-void GLManager::buildComparison()
-{
-    deleteBufferSet(comparisonBuffers);
-    buildBufferSet(comparisonBuffers, comparisonSettings.bufferWidth(windowWidth),
-                   comparisonSettings.bufferHeight(windowHeight), comparisonSettings.sampleCount,
-                   comparisonSettings.mode);
-}
-
-void GLManager::deleteComparison()
-{
-    deleteBufferSet(comparisonBuffers);
 }

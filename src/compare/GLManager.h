@@ -3,10 +3,9 @@
 // One instance per process, reached through glManager. Fields are public and
 // read and written directly by the scenes, the controls and the screenshot.
 //
-// Beside the current configuration it keeps the split screen's comparison
-// configuration (its settings and a buffer set of its own) and the views
-// that show more than the plain picture (ViewOptions), which a ViewComposer
-// assembles into the window picture.
+// The views that show more than the plain picture, with the split screen's
+// comparison configuration, belong to its ViewComposer; they draw each
+// configuration's picture through drawConfiguration.
 #pragma once
 
 #include <string>
@@ -16,7 +15,6 @@
 #include "compare/ComparisonSettings.h"
 #include "compare/FrameCostMeter.h"
 #include "compare/ViewComposer.h"
-#include "compare/ViewOptions.h"
 #include "gl/GLFragmentProgram.h"
 #include "gl/GLRenderTexture.h"
 #include "ppaa/AAManager.h"
@@ -35,7 +33,8 @@ public:
     void destroyBuffers();
     void renderFrame();
 
-    void drawTransparencyScene();
+    // The one scene alpha-to-coverage applies to, with that configuration's setting.
+    void drawTransparencyScene(bool withAlphaToCoverage);
     void drawGeometry2DScene();
     void drawSubpixelScene();
     void drawGeometry3DScene();
@@ -51,17 +50,17 @@ public:
     ComparisonSettings settings() const;
     void applySettings(const ComparisonSettings& settings);
 
-    // (Re)builds the comparison configuration's buffer set for
-    // comparisonSettings, with a fresh post-process history, or deletes it.
-    void buildComparison();
-    void deleteComparison();
-
-    // Whether the window shows more than the output buffer: the split, the
-    // magnifier, an intermediate image or the cost line.
-    bool composesWindow() const;
-    // Index into aaManager->intermediateImages() of the image shown in place
-    // of the current picture; -1 when the picture itself is shown.
-    int shownIntermediate() const;
+    // The current configuration's buffers as a set, still owned by the fields.
+    BufferSet currentBuffers() const;
+    // Draws a configuration's picture into a buffer set built for it: the
+    // scenes, labels, its status line and (when asked) the overlay into the
+    // main buffer, resolved, then post-processed into the output buffer.
+    // The plain frame draws the current configuration so; the views draw
+    // the comparison's the same way.
+    void drawConfiguration(const ComparisonSettings& configuration, const BufferSet& buffers, bool withOverlay,
+                           const PictureMarks& marks = PictureMarks());
+    // The overlay, drawn, or only aged while it is hidden.
+    void drawOverlay();
     // Copies what the last frame put on the window, at the window's size, into that framebuffer.
     void blitWindowPictureTo(GLuint framebuffer);
 
@@ -101,29 +100,14 @@ public:
     PPAAMode savedPPAAMode;
     Timer animationTimer;
 
-    ViewOptions views;
-    // The split screen's right half: preset 1 until B stores the current
-    // configuration; its buffers exist while the split is on.
-    ComparisonSettings comparisonSettings;
-    BufferSet comparisonBuffers;
-    ViewComposer* composer;      // made by the first frame that composes
-    FrameCostMeter* costMeter;   // made by the first frame with the cost line
+    ViewComposer* composer;  // the views beyond the plain picture
 
 private:
     void build();
     void deleteResources();
-    // The frame's steps: the scenes, labels, status line and (when asked)
-    // the overlay into mainBuffer, resolved into resolveBuffer; the
-    // post-process stage into outputBuffer.
-    void drawScenes(bool withOverlay);
-    void postProcess();
-    // The overlay, drawn, or only aged while it is hidden.
-    void drawOverlay();
-    void renderComposedFrame();
-    void drawComparisonPicture();
+    void drawScenes(const ComparisonSettings& configuration, const BufferSet& buffers, bool withOverlay);
     // Exchanges the buffer set in the fields, sizes included, with that one.
     void swapBufferSet(BufferSet& set);
-    void markCost(FrameCostMeter::Mark mark);
 
     bool windowComposed;  // what the last frame showed
 };

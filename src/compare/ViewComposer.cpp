@@ -2,11 +2,12 @@
 #include "compare/ViewComposer.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "app/Timer.h"
+#include "compare/GLManager.h"
 #include "compare/WindowBlit.h"
 #include "ppaa/FullscreenQuad.h"
+#include "ppaa/PostProcessPass.h"
 #include "text/TextRenderer.h"
 
 PictureRect magnifiedRegion(int focusX, int focusY, int magnification, int viewWidth, int viewHeight,
@@ -18,78 +19,112 @@ PictureRect magnifiedRegion(int focusX, int focusY, int magnification, int viewW
     return PictureRect{left, pictureHeight - top - height, width, height};
 }
 
-static GLRenderTexture* newPicture(int width, int height)
+ViewComposer::ViewComposer(GLManager& manager)
+    : manager(manager), windowWidth(manager.windowWidth), windowHeight(manager.windowHeight), costMeter(nullptr),
+      pictures{nullptr, nullptr}, windowPicture(nullptr)
 {
-    return new GLRenderTexture(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1, false);
-}
-
-ViewComposer::ViewComposer(int windowWidth, int windowHeight)
-    : windowWidth(windowWidth), windowHeight(windowHeight), pictures{nullptr, nullptr}, windowPicture(nullptr),
-      decodedImage(nullptr), decodeProgram(nullptr), colourTable(nullptr), tableDecoding(nullptr)
-{
-    try {
-        pictures[current] = newPicture(windowWidth, windowHeight);
-        pictures[comparison] = newPicture(windowWidth, windowHeight);
-        windowPicture = newPicture(windowWidth, windowHeight);
-        RUNTIME_GL_ASSERT("Error creating the view targets");
-    } catch (...) {
-        deleteResources();
-        throw;
-    }
+    views.focusX = windowWidth / 2;
+    views.focusY = windowHeight / 2;
 }
 
 ViewComposer::~ViewComposer()
 {
-    deleteResources();
-}
-
-void ViewComposer::deleteResources()
-{
+    deleteBufferSet(comparisonBuffers);
+    delete costMeter;
     delete pictures[current];
     delete pictures[comparison];
     delete windowPicture;
-    delete decodedImage;
-    delete decodeProgram;
-    delete colourTable;
 }
 
-GLRenderTexture* ViewComposer::decode(const AAIntermediateImage& image)
+void ViewComposer::makePictures()
 {
-    // Only an intermediate view needs the decoding; the split, the magnifier
-    // and the cost line compose without it.
-    if (!colourTable)
-        colourTable = newPicture(256, 4);
-    if (!decodeProgram) {
-        decodeProgram = new GLFragmentProgram("shaders/decode_intermediate.glsl", "");
-        decodeProgram->setUniformInt("image", 0);
-        decodeProgram->setUniformInt("colours", 1);
+    pictures[current] = newPassTarget(windowWidth, windowHeight);
+    pictures[comparison] = newPassTarget(windowWidth, windowHeight);
+    windowPicture = newPassTarget(windowWidth, windowHeight);
+    RUNTIME_GL_ASSERT("Error creating the view targets");
+}
+
+bool ViewComposer::composesWindow() const
+{
+    return views.split || views.magnification > 1 || shownIntermediate() >= 0 || views.cost;
+}
+
+int ViewComposer::shownIntermediate() const
+{
+    return views.intermediate > 0 && manager.aaManager->mode == views.intermediateMode ? views.intermediate - 1 : -1;
+}
+
+void ViewComposer::buildComparison()
+{
+    deleteBufferSet(comparisonBuffers);
+    buildBufferSet(comparisonBuffers, comparisonSettings.bufferWidth(windowWidth),
+                   comparisonSettings.bufferHeight(windowHeight), comparisonSettings.sampleCount,
+                   comparisonSettings.mode);
+}
+
+void ViewComposer::deleteComparison()
+{
+    deleteBufferSet(comparisonBuffers);
+}
+
+void ViewComposer::mark(FrameCostMeter::Mark mark)
+{
+    if (views.cost)
+        costMeter->mark(mark);
+}
+
+// Both pictures are drawn at the frame's one animation time, each in its own
+// buffer set; the overlay, when it is not part of the one picture shown
+// whole, goes onto the window picture once, so that it reads across the
+// split and ages once a frame.
+void ViewComposer::composeFrame()
+{
+    if (!windowPicture)
+        makePictures();
+    if (views.cost && !costMeter)
+        costMeter = new FrameCostMeter(GLEW_ARB_timer_query != 0);
+    FrameCostMeter* const meter = views.cost ? costMeter : nullptr;
+    const int intermediate = shownIntermediate();
+    const bool overlayInPicture = !views.split && views.magnification == 1 && intermediate < 0;
+
+    mark(FrameCostMeter::frameStart);
+    manager.drawConfiguration(manager.settings(), manager.currentBuffers(), overlayInPicture,
+                              {meter, FrameCostMeter::currentScenesDrawn, FrameCostMeter::currentPostProcessed});
+    if (views.split) {
+        if (!comparisonBuffers.built())
+            buildComparison();
+        manager.drawConfiguration(
+            comparisonSettings, comparisonBuffers, false,
+            {meter, FrameCostMeter::comparisonScenesDrawn, FrameCostMeter::comparisonPostProcessed});
+        takePicture(*comparisonBuffers.outputBuffer, comparison);
     }
-    if (!decodedImage || decodedImage->width != image.width || decodedImage->height != image.height) {
-        delete decodedImage;
-        decodedImage = nullptr;
-        decodedImage = newPicture(image.width, image.height);
-    }
-    if (tableDecoding != image.decoding) {
-        const IntermediateColours table = intermediateColours(*image.decoding);
-        std::vector<uint8_t> texels(256 * 4 * 4, 255);
-        for (int channel = 0; channel < 4; ++channel)
-            for (int stored = 0; stored < 256; ++stored)
-                std::copy_n(table.colours[channel][stored], 3, &texels[size_t(channel * 256 + stored) * 4]);
-        colourTable->bindTexture(0);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 4, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-        tableDecoding = image.decoding;
+    std::string currentName;
+    if (intermediate >= 0) {
+        const AAIntermediateImage image = manager.aaManager->intermediateImages()[size_t(intermediate)];
+        takePicture(*decoder.decode(image), current);
+        currentName = image.name;
+    } else {
+        takePicture(*manager.outputBuffer, current);
+        currentName = manager.settings().shortName();
     }
 
-    decodedImage->makeCurrent();
-    glViewport(0, 0, image.width, image.height);
-    glBindTexture(GL_TEXTURE_2D, image.texture);
-    colourTable->bindTexture(1);
-    decodeProgram->bind();
-    drawFullscreenQuad();
-    decodeProgram->unbind();
-    decodedImage->release();
-    RUNTIME_GL_ASSERT("Decoding the intermediate image \"" << image.name << "\" failed");
-    return decodedImage;
+    layOut();
+    beginDrawing();
+    if (!overlayInPicture) {
+        manager.drawOverlay();
+        drawNames(currentName, views.split ? comparisonSettings.shortName() : std::string());
+    }
+    if (views.split)
+        drawDivider();
+    if (views.cost)
+        drawCostLine(costMeter->line(views.split));
+    endDrawing();
+
+    blitToWindowSize(*windowPicture, 0, windowWidth, windowHeight);
+    mark(FrameCostMeter::frameDone);
+    if (views.cost)
+        costMeter->endFrame();
+    RUNTIME_GL_ASSERT("Composing the window picture failed");
 }
 
 void ViewComposer::takePicture(const GLRenderTexture& source, Side side)
@@ -107,7 +142,7 @@ static void place(const GLRenderTexture& picture, PictureRect from, const GLRend
                          to.y + to.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
-void ViewComposer::layOut(const ViewOptions& views)
+void ViewComposer::layOut()
 {
     const int n = views.magnification;
     const int half = windowWidth / 2;

@@ -1,6 +1,12 @@
-// The window picture of the views beyond the plain frame. The GLManager
-// draws each configuration's picture as always; the composer brings it to
-// the window's size (the one window blit), or first decodes an intermediate
+// The views beyond the plain frame, and everything they own: the view
+// options the keys switch, the split screen's comparison configuration (its
+// settings and a buffer set of its own), the cost meter and the composed
+// frame. The GLManager holds the one composer; when a view is on, its
+// renderFrame hands the frame to composeFrame.
+//
+// The composed frame has the GLManager draw each configuration's picture
+// into its own buffer set (GLManager::drawConfiguration), brings it to the
+// window's size (the one window blit), or first decodes an intermediate
 // image into legible colours in its place, lays the pictures out as the
 // split screen and the magnifier ask, and draws the views' texts on top:
 // the divider, the names strip, the cost line. What it assembles in
@@ -9,10 +15,14 @@
 
 #include <string>
 
+#include "compare/BufferSet.h"
+#include "compare/ComparisonSettings.h"
+#include "compare/FrameCostMeter.h"
+#include "compare/IntermediateDecoder.h"
 #include "compare/ViewOptions.h"
-#include "gl/GLFragmentProgram.h"
 #include "gl/GLRenderTexture.h"
-#include "ppaa/IntermediateImages.h"
+
+class GLManager;
 
 // A rectangle of the window picture in GL's terms: lower-left corner, y up.
 struct PictureRect {
@@ -30,29 +40,33 @@ class ViewComposer {
 public:
     enum Side { current = 0, comparison = 1 };
 
-    ViewComposer(int windowWidth, int windowHeight);
+    // Makes no GL object: the pictures, the decoder's resources, the
+    // comparison's buffers and the cost meter come with the first frame that needs them.
+    explicit ViewComposer(GLManager& manager);
     ~ViewComposer();
     ViewComposer(const ViewComposer&) = delete;
     ViewComposer& operator=(const ViewComposer&) = delete;
 
-    // Decodes the image at its own size into decodedImage and returns that.
-    GLRenderTexture* decode(const AAIntermediateImage& image);
-    // A side's picture: source (an output buffer, or a decoded image) at the window's size.
-    void takePicture(const GLRenderTexture& source, Side side);
-    // The pictures into windowPicture: the current one whole, or the left
-    // half of it beside the right half of the comparison's; magnified, one
-    // region around the focus, in each half the same region of its own picture.
-    void layOut(const ViewOptions& views);
+    // Whether the window shows more than the output buffer: the split, the
+    // magnifier, an intermediate image or the cost line.
+    bool composesWindow() const;
+    // Index into the current AAManager's intermediateImages() of the image
+    // shown in place of the current picture; -1 when the picture itself is shown.
+    int shownIntermediate() const;
+    // One frame's window picture from both configurations, blitted onto the window.
+    void composeFrame();
+
+    // (Re)builds the comparison configuration's buffer set for
+    // comparisonSettings, with a fresh post-process history, or deletes it.
+    void buildComparison();
+    void deleteComparison();
 
     // Text and marks on windowPicture, between beginDrawing and endDrawing.
     void beginDrawing();
     void endDrawing();
-    void drawDivider();
     // The bottom strip, over the status line, naming what each half shows;
     // right empty for one picture across the window.
     void drawNames(const std::string& left, const std::string& right);
-    // The cost line, on a strip of its own just above the names.
-    void drawCostLine(const std::string& text);
 
     // Window pixels, rows from the top.
     static const int dividerWidth = 2;
@@ -64,16 +78,29 @@ public:
     static constexpr float nameMargin = 12.0f;
     static constexpr float singleNameX = 60.0f;
 
+    GLManager& manager;
     const int windowWidth, windowHeight;
+    ViewOptions views;
+    // The split screen's right half: preset 1 until B stores the current
+    // configuration; its buffers exist while the split is on.
+    ComparisonSettings comparisonSettings;
+    BufferSet comparisonBuffers;
+    FrameCostMeter* costMeter;  // made by the first frame with the cost line
     GLRenderTexture* pictures[2];
     GLRenderTexture* windowPicture;
-    // The intermediate view's, made by the first decode.
-    GLRenderTexture* decodedImage;  // remade to the size of the image decoded
-    GLFragmentProgram* decodeProgram;
-    GLRenderTexture* colourTable;    // 256 x 4: row c, column s the colour stored byte s of channel c adds
-    const IntermediateDecoding* tableDecoding;  // the decoding colourTable holds
+    IntermediateDecoder decoder;  // the intermediate views'
 
 private:
-    void deleteResources();
+    void makePictures();
+    void mark(FrameCostMeter::Mark mark);
+    // A side's picture: source (an output buffer, or a decoded image) at the window's size.
+    void takePicture(const GLRenderTexture& source, Side side);
+    // The pictures into windowPicture: the current one whole, or the left
+    // half of it beside the right half of the comparison's; magnified, one
+    // region around the focus, in each half the same region of its own picture.
+    void layOut();
+    void drawDivider();
+    // The cost line, on a strip of its own just above the names.
+    void drawCostLine(const std::string& text);
     void fillRect(int left, int top, int right, int bottom, float r, float g, float b, float a);
 };

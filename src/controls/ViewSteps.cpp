@@ -21,23 +21,23 @@ static void post(const std::string& text)
 void toggleSplitScreen()
 {
     GLManager& m = *glManager;
-    m.views.split = !m.views.split;
-    post(formatString("Split screen %s.", m.views.split ? "enabled" : "disabled"));
-    if (m.views.split)
-        m.buildComparison();
+    m.composer->views.split = !m.composer->views.split;
+    post(formatString("Split screen %s.", m.composer->views.split ? "enabled" : "disabled"));
+    if (m.composer->views.split)
+        m.composer->buildComparison();
     else
-        m.deleteComparison();
+        m.composer->deleteComparison();
 }
 
 void storeComparison()
 {
     GLManager& m = *glManager;
-    m.comparisonSettings = m.settings();
-    post("Comparison configuration stored: " + m.comparisonSettings.shortName());
+    m.composer->comparisonSettings = m.settings();
+    post("Comparison configuration stored: " + m.composer->comparisonSettings.shortName());
     // Built afresh, with a history of its own; while the split is off the
     // next switch to it builds it.
-    if (m.views.split)
-        m.buildComparison();
+    if (m.composer->views.split)
+        m.composer->buildComparison();
 }
 
 static const int magnifications[] = {1, 2, 4, 8};
@@ -45,7 +45,7 @@ static const int magnificationCount = int(std::size(magnifications));
 
 static void stepMagnification(int direction)
 {
-    int& magnification = glManager->views.magnification;
+    int& magnification = glManager->composer->views.magnification;
     const int* found = std::find(magnifications, magnifications + magnificationCount, magnification);
     RUNTIME_ASSERT(found != magnifications + magnificationCount, "Unknown magnification " << magnification);
     const int index = int(found - magnifications);
@@ -66,9 +66,9 @@ void previousMagnification()
 void moveMagnifierFocus(int dx, int dy)
 {
     GLManager& m = *glManager;
-    m.views.focusX = std::clamp(m.views.focusX + dx, 0, m.windowWidth - 1);
-    m.views.focusY = std::clamp(m.views.focusY + dy, 0, m.windowHeight - 1);
-    post(formatString("Magnifier focus at %d, %d.", m.views.focusX, m.views.focusY));
+    m.composer->views.focusX = std::clamp(m.composer->views.focusX + dx, 0, m.windowWidth - 1);
+    m.composer->views.focusY = std::clamp(m.composer->views.focusY + dy, 0, m.windowHeight - 1);
+    post(formatString("Magnifier focus at %d, %d.", m.composer->views.focusX, m.composer->views.focusY));
 }
 
 static void stepIntermediateView(int direction)
@@ -82,15 +82,15 @@ static void stepIntermediateView(int direction)
     }
     // The picture, then each image in turn; a view chosen in another mode starts again.
     const int views = int(images.size()) + 1;
-    const int shown = m.views.intermediateMode == mode ? m.views.intermediate : 0;
+    const int shown = m.composer->views.intermediateMode == mode ? m.composer->views.intermediate : 0;
     RUNTIME_ASSERT(shown >= 0 && shown < views, "Unknown intermediate view " << shown << " of " << ppaaModeNames[mode]);
-    m.views.intermediate = (shown + direction + views) % views;
-    m.views.intermediateMode = mode;
-    if (m.views.intermediate == 0) {
+    m.composer->views.intermediate = (shown + direction + views) % views;
+    m.composer->views.intermediateMode = mode;
+    if (m.composer->views.intermediate == 0) {
         post("Intermediate view off: the picture.");
         return;
     }
-    const AAIntermediateImage& image = images[size_t(m.views.intermediate - 1)];
+    const AAIntermediateImage& image = images[size_t(m.composer->views.intermediate - 1)];
     post("Intermediate view: " + image.name);
     for (int channel : image.decoding->shownChannels())
         post(formatString("%s: %s", channelColourName(*image.decoding, channel),
@@ -109,8 +109,8 @@ void previousIntermediateView()
 
 void toggleCostLine()
 {
-    glManager->views.cost = !glManager->views.cost;
-    post(formatString("On-screen cost %s.", glManager->views.cost ? "enabled" : "disabled"));
+    glManager->composer->views.cost = !glManager->composer->views.cost;
+    post(formatString("On-screen cost %s.", glManager->composer->views.cost ? "enabled" : "disabled"));
 }
 
 static void stepAnimation(float frames, const char* direction)
@@ -136,9 +136,9 @@ void stepAnimationBack()
 
 void toggleOverlay()
 {
-    glManager->views.overlayHidden = !glManager->views.overlayHidden;
+    glManager->composer->views.overlayHidden = !glManager->composer->views.overlayHidden;
     // Posted either way: hidden, it shows once the overlay is back.
-    post(formatString("Message overlay %s.", glManager->views.overlayHidden ? "hidden" : "shown"));
+    post(formatString("Message overlay %s.", glManager->composer->views.overlayHidden ? "hidden" : "shown"));
 }
 
 void showViewHelp()

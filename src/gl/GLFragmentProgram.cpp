@@ -17,6 +17,23 @@ static int glslVersion(const char* prefix)
     return version;
 }
 
+// Whether a shader's compile status or a program's link status is set.
+static bool statusSet(GLhandleARB object, GLenum status)
+{
+    GLint value = 0;
+    glGetObjectParameterivARB(object, status, &value);
+    return value != 0;
+}
+
+// What the compiler or linker said about a shader or program.
+static std::string infoLog(GLhandleARB object)
+{
+    GLcharARB log[4096];
+    log[0] = '\0';
+    glGetInfoLogARB(object, sizeof(log), NULL, log);
+    return log;
+}
+
 GLFragmentProgram::GLFragmentProgram(const char* fileName, const char* prefix)
     : shader(0), program(0), fileName(fileName)
 {
@@ -52,27 +69,15 @@ GLFragmentProgram::GLFragmentProgram(const char* fileName, const char* prefix)
     std::vector<char>().swap(text);
 
     glCompileShaderARB(shader);
-    GLint compiled = 0;
-    glGetObjectParameterivARB(shader, GL_OBJECT_COMPILE_STATUS_ARB, &compiled);
-    if (compiled == 0) {
-        GLcharARB infoLog[4096];
-        infoLog[0] = '\0';
-        glGetInfoLogARB(shader, sizeof(infoLog), NULL, infoLog);
-        RUNTIME_ASSERT(false, "Shader compilation error - shader file: " << fileName << "\n" << infoLog);
-    }
+    if (!statusSet(shader, GL_OBJECT_COMPILE_STATUS_ARB))
+        RUNTIME_ASSERT(false, "Shader compilation error - shader file: " << fileName << "\n" << infoLog(shader));
 
     glAttachObjectARB(program, shader);
     RUNTIME_GL_ASSERT("Error attaching fragment shader.");
 
     glLinkProgramARB(program);
-    GLint linked = 0;
-    glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
-    if (linked == 0) {
-        GLcharARB infoLog[4096];
-        infoLog[0] = '\0';
-        glGetInfoLogARB(program, sizeof(infoLog), NULL, infoLog);
-        RUNTIME_ASSERT(false, "Program object linking error: - shader file: " << fileName << "\n" << infoLog);
-    }
+    if (!statusSet(program, GL_OBJECT_LINK_STATUS_ARB))
+        RUNTIME_ASSERT(false, "Program object linking error: - shader file: " << fileName << "\n" << infoLog(program));
 }
 
 GLFragmentProgram::~GLFragmentProgram()

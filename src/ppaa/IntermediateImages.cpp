@@ -3,60 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ppaa/AAManager.h"
-
 namespace {
-
-// A byte as the fraction 0 to 1 it stores.
-double fraction(int stored) { return stored / 255.0; }
-
-// A byte as the small integer level it stores (PXAA's initialisation pass).
-double level(int stored) { return stored; }
-
-// The PXAA predicate's levels (fill pass, kept by TPXAA's history): 0 no
-// edge; 1 to 128 a short pattern's weight (level - 1) / 254; 129 to 255 a
-// long run's weight (level - 129) / 252. Both ranges reach 1/2.
-double predicateWeight(int level)
-{
-    if (level == 0)
-        return 0.0;
-    return level <= 128 ? (level - 1) / 254.0 : (level - 129) / 252.0;
-}
-
-const IntermediateDecoding lumaDecoding = {{{nullptr, fraction, 1.0},
-                                            {nullptr, fraction, 1.0},
-                                            {nullptr, fraction, 1.0},
-                                            {"luma (Rec. 709) of the colour", fraction, 1.0}}};
-
-const IntermediateDecoding smaaEdgeDecoding = {{{"edge with the left neighbour", fraction, 1.0},
-                                                {"edge with the neighbour above", fraction, 1.0},
-                                                {nullptr, fraction, 1.0},
-                                                {nullptr, fraction, 1.0}}};
-
-const IntermediateDecoding smaaWeightDecoding = {{{"this pixel takes from the one above", fraction, 1.0},
-                                                  {"the one above takes from this pixel", fraction, 1.0},
-                                                  {"this pixel takes from the left one", fraction, 1.0},
-                                                  {"the left one takes from this pixel", fraction, 1.0}}};
-
-// The initialisation pass's levels, for the boundary below (sourceH) or on
-// the left (sourceV); the risers stand across the run that boundary is in.
-const ChannelDecoding riserOnThisSide = {"riser on this side, 0 to 3 pixels", level, 3.0};
-const ChannelDecoding riserOnTheFarSide = {"riser on the far side, 0 to 3 pixels", level, 3.0};
-const IntermediateDecoding bottomSourceDecoding = {
-    {{"edge below: 1 this is the lighter side, 2 the darker", level, 2.0},
-     riserOnThisSide,
-     riserOnTheFarSide,
-     {"one pixel thin: 1 both (a stripe), 2 this one, 3 the one below", level, 3.0}}};
-const IntermediateDecoding leftSourceDecoding = {
-    {{"edge on the left: 1 this is the lighter side, 2 the darker", level, 2.0},
-     riserOnThisSide,
-     riserOnTheFarSide,
-     {"one pixel thin: 1 both (a stripe), 2 this one, 3 the left one", level, 3.0}}};
-
-const IntermediateDecoding predicateDecoding = {{{"this pixel takes from the one below", predicateWeight, 0.5},
-                                                 {"the one below takes from this pixel", predicateWeight, 0.5},
-                                                 {"this pixel takes from the left one", predicateWeight, 0.5},
-                                                 {"the left one takes from this pixel", predicateWeight, 0.5}}};
 
 const uint8_t channelColours[4][3] = {{255, 70, 70}, {70, 230, 70}, {80, 140, 255}, {255, 190, 0}};
 const char* const channelColourNames[4] = {"red", "green", "blue", "amber"};
@@ -65,6 +12,16 @@ const double faintest = 0.3;
 
 }  // namespace
 
+double storedFraction(int stored)
+{
+    return stored / 255.0;
+}
+
+double storedLevel(int stored)
+{
+    return stored;
+}
+
 std::vector<int> IntermediateDecoding::shownChannels() const
 {
     std::vector<int> shown;
@@ -72,43 +29,6 @@ std::vector<int> IntermediateDecoding::shownChannels() const
         if (channels[channel].meaning)
             shown.push_back(channel);
     return shown;
-}
-
-std::vector<AAIntermediateImage> AAManager::intermediateImages() const
-{
-    const int w = lumaTarget->width, h = lumaTarget->height;
-    auto image = [&](std::string name, const char* fileName, std::string description, GLuint texture,
-                     const IntermediateDecoding& decoding) {
-        return AAIntermediateImage{std::move(name), fileName, std::move(description), texture, w, h, &decoding};
-    };
-    // PXAA's passes, which TPXAA runs first.
-    auto predicateImages = [&](const std::string& technique) {
-        return std::vector<AAIntermediateImage>{
-            image(technique + " sources, bottom boundaries", "sources-bottom",
-                  technique + " initialisation, each pixel's bottom boundary", predicateSources->textures[0],
-                  bottomSourceDecoding),
-            image(technique + " sources, left boundaries", "sources-left",
-                  technique + " initialisation, each pixel's left boundary", predicateSources->textures[1],
-                  leftSourceDecoding),
-            image(technique + " predicate weights", "predicate", technique + " predicate (blending weights)",
-                  predicateImage->texture, predicateDecoding)};
-    };
-    switch (mode) {
-    case PPAA_FXAA: return {image("FXAA luma input", "luma", "FXAA input luma", lumaTarget->texture, lumaDecoding)};
-    case PPAA_SMAA:
-        return {image("SMAA edges", "edges", "SMAA edge pass output", smaaEdgesTarget->texture, smaaEdgeDecoding),
-                image("SMAA blending weights", "weights", "SMAA blending weights", smaaBlendTarget->texture,
-                      smaaWeightDecoding)};
-    case PPAA_PXAA: return predicateImages("PXAA");
-    case PPAA_TPXAA: {
-        std::vector<AAIntermediateImage> images = predicateImages("TPXAA");
-        // apply() has flipped historyIndex: the entry just written is the other one.
-        images.push_back(image("TPXAA history entry", "history", "TPXAA history written this frame",
-                               predicateHistory[1 - historyIndex]->texture, predicateDecoding));
-        return images;
-    }
-    default: return {};
-    }
 }
 
 IntermediateColours intermediateColours(const IntermediateDecoding& decoding)

@@ -1,11 +1,11 @@
 // The images a post-process chain leaves in its targets after
 // AAManager::apply, and how to read them: what each channel means and what
-// value a stored byte stands for. One table for every reader: the viewer's
-// intermediate views, jaglens-measure's report and the tests.
-//
-// A chain that changes what it stores changes its entry in the table in
-// IntermediateImages.cpp (the PXAA predicate's levels have a function of
-// their own there, predicateWeight), and every view and report follows.
+// value a stored byte stands for. Each chain lists and decodes its own
+// (FXAAChain.cpp, SMAAChain.cpp, PXAAChain.cpp, TPXAAChain.cpp);
+// AAManager::intermediateImages asks the current mode's. Every reader goes
+// by them: the viewer's intermediate views, jaglens-measure's report and
+// the tests, so a chain that changes what it stores changes its own
+// decoding and every view and report follows.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,11 @@
 #include <GL/glew.h>
 
 #include "ppaa/PPAAMode.h"
+
+// The two ways the chains store values in a byte: the fraction 0 to 1, or a
+// small integer level.
+double storedFraction(int stored);
+double storedLevel(int stored);
 
 struct ChannelDecoding {
     const char* meaning;          // what the channel holds; null: not shown (zero, or the picture's own colour)

@@ -10,6 +10,13 @@ static void bindInputs(std::initializer_list<GLRenderTexture*> inputs)
         input->bindTexture(unit++);
 }
 
+// Zeroes the colour of the framebuffer that is current.
+static void clearToZeroHere()
+{
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
 static void drawWith(GLFragmentProgram* program)
 {
     if (program)
@@ -23,10 +30,8 @@ void runPass(GLFragmentProgram* program, GLRenderTexture* target,
              std::initializer_list<GLRenderTexture*> inputs, PassTargetStart start)
 {
     target->makeCurrent();
-    if (start == clearToZero) {
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
+    if (start == clearToZero)
+        clearToZeroHere();
     bindInputs(inputs);
     drawWith(program);
     target->release();
@@ -38,5 +43,17 @@ void runPass(GLFragmentProgram* program, GLMultiRenderTexture* target,
     target->makeCurrent();
     bindInputs(inputs);
     drawWith(program);
+    target->release();
+}
+
+GLRenderTexture* newPassTarget(int width, int height)
+{
+    return new GLRenderTexture(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1, false);
+}
+
+void clearTarget(GLRenderTexture* target)
+{
+    target->makeCurrent();
+    clearToZeroHere();
     target->release();
 }

@@ -24,3 +24,9 @@ void runPass(GLFragmentProgram* program, GLRenderTexture* target,
              std::initializer_list<GLRenderTexture*> inputs, PassTargetStart start = keepContents);
 void runPass(GLFragmentProgram* program, GLMultiRenderTexture* target,
              std::initializer_list<GLRenderTexture*> inputs);
+
+// A W x H single-sample RGBA8 target without depth, as every chain's
+// intermediates are, with undefined contents.
+GLRenderTexture* newPassTarget(int width, int height);
+// Zeroes a target, for targets a pass may read before any pass wrote them.
+void clearTarget(GLRenderTexture* target);

@@ -1,15 +1,49 @@
-// TPXAA: PXAA's predicate (AAManager::computePredicate, PXAAChain.cpp),
-// extended with the history of the previous TPXAA frame into one of two
-// ping-pong targets (shaders/extend_aa_predicate.glsl), then applied to the
-// image (apply_aa_predicate_temp.glsl).
-#include "ppaa/AAManager.h"
+#include "ppaa/TPXAAChain.h"
+
 #include "ppaa/PostProcessPass.h"
 
-void AAManager::applyTPXAA(GLRenderTexture* input, GLRenderTexture* target)
+TPXAAChain::~TPXAAChain()
 {
+    delete programs.extendPredicateProgram;
+    delete programs.applyTemporalPredicateProgram;
+    delete targets.predicateHistory[0];
+    delete targets.predicateHistory[1];
+}
+
+void TPXAAChain::build(int width, int height, const std::string& framePrefix, PXAAChain& predicateChain)
+{
+    pxaa = &predicateChain;
+    programs.extendPredicateProgram = new GLFragmentProgram("shaders/extend_aa_predicate.glsl", framePrefix.c_str());
+    programs.extendPredicateProgram->setUniformInt("source", 0);
+    programs.extendPredicateProgram->setUniformInt("prev", 1);
+    programs.applyTemporalPredicateProgram =
+        new GLFragmentProgram("shaders/apply_aa_predicate_temp.glsl", framePrefix.c_str());
+    programs.applyTemporalPredicateProgram->setUniformInt("predicate0", 0);
+    programs.applyTemporalPredicateProgram->setUniformInt("image", 1);
+
+    for (GLRenderTexture*& entry : targets.predicateHistory) {
+        entry = newPassTarget(width, height);
+        clearTarget(entry);
+    }
+}
+
+void TPXAAChain::apply(GLRenderTexture* input, GLRenderTexture* target)
+{
+    GLRenderTexture* const* history = targets.predicateHistory;
     const int i = historyIndex;
-    computePredicate(input);
-    runPass(extendPredicateProgram, predicateHistory[i], {predicateImage, predicateHistory[1 - i]});
-    runPass(applyTemporalPredicateProgram, target, {predicateHistory[i], input});
+    pxaa->computePredicate(input);
+    runPass(programs.extendPredicateProgram, history[i], {pxaa->targets.predicateImage, history[1 - i]});
+    runPass(programs.applyTemporalPredicateProgram, target, {history[i], input});
     historyIndex = 1 - i;
+}
+
+std::vector<AAIntermediateImage> TPXAAChain::intermediateImages() const
+{
+    std::vector<AAIntermediateImage> images = pxaa->intermediateImages("TPXAA");
+    // apply() has flipped historyIndex: the entry just written is the other one.
+    const GLRenderTexture& written = *targets.predicateHistory[1 - historyIndex];
+    images.push_back(AAIntermediateImage{"TPXAA history entry", "history", "TPXAA history written this frame",
+                                         written.texture, written.width, written.height,
+                                         &PXAAChain::predicateDecoding});
+    return images;
 }

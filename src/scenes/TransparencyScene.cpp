@@ -45,7 +45,7 @@ void drawTransparency(float t, bool alphaToCoverage, GLRenderTexture* fence, con
     glPopMatrix();
 }
 
-void GLManager::drawTransparencyScene()
+void GLManager::drawTransparencyScene(bool withAlphaToCoverage)
 {
-    drawTransparency(animationTime, alphaToCoverage, fenceTexture, nullptr);
+    drawTransparency(animationTime, withAlphaToCoverage, fenceTexture, nullptr);
 }

@@ -41,9 +41,9 @@ TEST_F(CostLineTest, GivesTheScenesThePostProcessAndTheFrameAndFramesPerSecond)
     m.aaManager->mode = PPAA_SMAA;
     release(GLFW_KEY_F);
     renderFrames(20);
-    ASSERT_NE(m.costMeter, nullptr);
-    ASSERT_TRUE(m.costMeter->timerQueries);
-    const std::string line = m.costMeter->line(false);
+    ASSERT_NE(m.composer->costMeter, nullptr);
+    ASSERT_TRUE(m.composer->costMeter->timerQueries);
+    const std::string line = m.composer->costMeter->line(false);
     EXPECT_THAT(line, MatchesRegex("GPU ms: scenes [0-9.]+, post-process [0-9.]+, frame [0-9.]+; [0-9.]+ fps"));
     const std::vector<double> n = numbersIn(line);
     ASSERT_EQ(n.size(), 4u) << line;
@@ -59,7 +59,7 @@ TEST_F(CostLineTest, GivesBothHalvesOfTheSplit)
     release(GLFW_KEY_F);
     release(GLFW_KEY_X);
     renderFrames(20);
-    const std::string line = m.costMeter->line(true);
+    const std::string line = m.composer->costMeter->line(true);
     EXPECT_THAT(line, MatchesRegex("GPU ms, left: scenes [0-9.]+, post [0-9.]+; right: scenes [0-9.]+, post [0-9.]+; "
                                    "frame [0-9.]+; [0-9.]+ fps"));
     const std::vector<double> n = numbersIn(line);
@@ -79,7 +79,7 @@ TEST_F(CostLineTest, OnlyTheLastHalfSecondCounts)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     m.renderFrame();
     const double apart = std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
-    const std::vector<double> n = numbersIn(m.costMeter->line(false));
+    const std::vector<double> n = numbersIn(m.composer->costMeter->line(false));
     ASSERT_EQ(n.size(), 4u);
     EXPECT_NEAR(n[3], 1.0 / apart, 0.15 / apart);
 }
@@ -91,7 +91,7 @@ TEST_F(CostLineTest, FramesThatDoNotWaitForTheirQueriesNeverFail)
     for (int i = 0; i < 3 * FrameCostMeter::ringSize; ++i)
         m.renderFrame();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    EXPECT_THAT(m.costMeter->line(false), testing::StartsWith("GPU ms: scenes "));
+    EXPECT_THAT(m.composer->costMeter->line(false), testing::StartsWith("GPU ms: scenes "));
 }
 
 TEST_F(CostLineTest, WithoutTimerQueriesTheLineSaysSoAndTheViewerRunsOn)
@@ -106,9 +106,9 @@ TEST_F(CostLineTest, WithoutTimerQueriesTheLineSaysSoAndTheViewerRunsOn)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     __GLEW_ARB_timer_query = found;
-    ASSERT_NE(m.costMeter, nullptr);
-    EXPECT_FALSE(m.costMeter->timerQueries);
-    const std::string line = m.costMeter->line(true);
+    ASSERT_NE(m.composer->costMeter, nullptr);
+    EXPECT_FALSE(m.composer->costMeter->timerQueries);
+    const std::string line = m.composer->costMeter->line(true);
     EXPECT_THAT(line, HasSubstr("GPU times need timer queries (GL_ARB_timer_query), which this driver lacks; "));
     const std::vector<double> n = numbersIn(line);
     ASSERT_EQ(n.size(), 1u) << line;

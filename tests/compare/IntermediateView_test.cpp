@@ -85,7 +85,7 @@ TEST_F(IntermediateViewTest, EveryImageIsShownAsTheTableDecodesItAndDiffersFromT
             const Image window = windowAt(9.0f);
             const AAIntermediateImage image = m.aaManager->intermediateImages()[k];
             SCOPED_TRACE(image.name);
-            ASSERT_EQ(m.shownIntermediate(), int(k));
+            ASSERT_EQ(m.composer->shownIntermediate(), int(k));
             // The image as the chain left it after this very frame, decoded on the CPU.
             const Image expected = decodedOnTheCpu(Image::readTexture(image.texture), *image.decoding);
             int wrong = 0, unlikeThePicture = 0;
@@ -100,7 +100,7 @@ TEST_F(IntermediateViewTest, EveryImageIsShownAsTheTableDecodesItAndDiffersFromT
             EXPECT_GT(unlikeThePicture, 100000);
         }
         release(GLFW_KEY_I);
-        EXPECT_EQ(m.shownIntermediate(), -1);
+        EXPECT_EQ(m.composer->shownIntermediate(), -1);
         EXPECT_EQ(lastMessage(), "Intermediate view off: the picture.");
     }
 }
@@ -137,21 +137,21 @@ TEST_F(IntermediateViewTest, ShiftIStepsBackAndAnotherModeStartsAgainFromItsFirs
 {
     m.aaManager->mode = PPAA_TPXAA;
     release(GLFW_KEY_I, GLFW_MOD_SHIFT);
-    EXPECT_EQ(m.shownIntermediate(), 3);
+    EXPECT_EQ(m.composer->shownIntermediate(), 3);
     EXPECT_EQ(overlay().messages[overlay().messages.size() - 5].text, "Intermediate view: TPXAA history entry");
     release(GLFW_KEY_I, GLFW_MOD_SHIFT);
-    EXPECT_EQ(m.shownIntermediate(), 2);
+    EXPECT_EQ(m.composer->shownIntermediate(), 2);
 
     // p shows the picture of the new mode: the view belongs to the mode it was chosen in.
     release(GLFW_KEY_P, GLFW_MOD_SHIFT);
     EXPECT_EQ(m.aaManager->mode, PPAA_PXAA);
-    EXPECT_EQ(m.shownIntermediate(), -1);
-    EXPECT_FALSE(m.composesWindow());
+    EXPECT_EQ(m.composer->shownIntermediate(), -1);
+    EXPECT_FALSE(m.composer->composesWindow());
     release(GLFW_KEY_I);
-    EXPECT_EQ(m.shownIntermediate(), 0);
+    EXPECT_EQ(m.composer->shownIntermediate(), 0);
     // A rebuild keeps the mode, and with it the view.
     incrementSampleCount();
-    EXPECT_EQ(m.shownIntermediate(), 0);
+    EXPECT_EQ(m.composer->shownIntermediate(), 0);
     m.renderFrame();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
@@ -160,8 +160,8 @@ TEST_F(IntermediateViewTest, NoneHasNoIntermediateImages)
 {
     release(GLFW_KEY_I);
     EXPECT_EQ(lastMessage(), "PPAA mode None has no intermediate images.");
-    EXPECT_EQ(m.views.intermediate, 0);
-    EXPECT_FALSE(m.composesWindow());
+    EXPECT_EQ(m.composer->views.intermediate, 0);
+    EXPECT_FALSE(m.composer->composesWindow());
 }
 
 TEST_F(IntermediateViewTest, OnlyTheFirstIntermediateViewMakesTheDecoding)
@@ -172,12 +172,12 @@ TEST_F(IntermediateViewTest, OnlyTheFirstIntermediateViewMakesTheDecoding)
     nextMagnification();
     windowAt(1.0f);
     ASSERT_NE(m.composer, nullptr);
-    EXPECT_EQ(m.composer->decodeProgram, nullptr);
-    EXPECT_EQ(m.composer->colourTable, nullptr);
+    EXPECT_EQ(m.composer->decoder.decodeProgram, nullptr);
+    EXPECT_EQ(m.composer->decoder.colourTable, nullptr);
     release(GLFW_KEY_I);
     windowAt(1.0f);
-    EXPECT_NE(m.composer->decodeProgram, nullptr);
-    EXPECT_NE(m.composer->colourTable, nullptr);
+    EXPECT_NE(m.composer->decoder.decodeProgram, nullptr);
+    EXPECT_NE(m.composer->decoder.colourTable, nullptr);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
@@ -186,14 +186,14 @@ TEST_F(IntermediateViewTest, AScaledBufferIsDecodedAtItsOwnSizeAndBroughtToTheWi
     applyPreset(7);
     release(GLFW_KEY_I, GLFW_MOD_SHIFT);
     windowAt(3.0f);
-    ASSERT_NE(m.composer->decodedImage, nullptr);
-    EXPECT_EQ(m.composer->decodedImage->width, 1200);
-    EXPECT_EQ(m.composer->decodedImage->height, 900);
+    ASSERT_NE(m.composer->decoder.decodedImage, nullptr);
+    EXPECT_EQ(m.composer->decoder.decodedImage->width, 1200);
+    EXPECT_EQ(m.composer->decoder.decodedImage->height, 900);
     // Preset 6 keeps the mode, and with it the view.
     applyPreset(6);
     windowAt(3.0f);
-    EXPECT_EQ(m.shownIntermediate(), 1);
-    EXPECT_EQ(m.composer->decodedImage->width, 800);
+    EXPECT_EQ(m.composer->shownIntermediate(), 1);
+    EXPECT_EQ(m.composer->decoder.decodedImage->width, 800);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -72,19 +72,19 @@ TEST_F(MagnifierTest, ZStepsOneTwoFourEightAndEachPicturePixelBecomesABlock)
         release(GLFW_KEY_LEFT);
     release(GLFW_KEY_DOWN, GLFW_MOD_SHIFT);
     release(GLFW_KEY_DOWN);
-    ASSERT_EQ(m.views.focusX, 376);
-    ASSERT_EQ(m.views.focusY, 372);
+    ASSERT_EQ(m.composer->views.focusX, 376);
+    ASSERT_EQ(m.composer->views.focusY, 372);
     for (int magnification : {2, 4, 8}) {
         SCOPED_TRACE(magnification);
         release(GLFW_KEY_Z);
-        ASSERT_EQ(m.views.magnification, magnification);
+        ASSERT_EQ(m.composer->views.magnification, magnification);
         const Image window = windowAt(20.0f);
         const PictureRect region = magnifiedRegion(376, 372, magnification, 800, 600, 800, 600);
         EXPECT_EQ(wrongPixels(window, picture, region, magnification, 0, 800, 0), 0);
     }
     release(GLFW_KEY_Z);
-    EXPECT_EQ(m.views.magnification, 1);
-    EXPECT_FALSE(m.composesWindow());
+    EXPECT_EQ(m.composer->views.magnification, 1);
+    EXPECT_FALSE(m.composer->composesWindow());
 }
 
 TEST_F(MagnifierTest, WithTheSplitBothHalvesShowTheSameRegionOfTheirOwnPicture)
@@ -102,7 +102,7 @@ TEST_F(MagnifierTest, WithTheSplitBothHalvesShowTheSameRegionOfTheirOwnPicture)
         nextMagnification();
         const Image window = windowAt(4.0f);
         const PictureRect region =
-            magnifiedRegion(m.views.focusX, m.views.focusY, magnification, 400, 600, 800, 600);
+            magnifiedRegion(m.composer->views.focusX, m.composer->views.focusY, magnification, 400, 600, 800, 600);
         EXPECT_EQ(wrongPixels(window, current, region, magnification, 0, 399, 0), 0);
         EXPECT_EQ(wrongPixels(window, comparison, region, magnification, 401, 800, 400), 0);
     }
@@ -114,14 +114,14 @@ TEST_F(MagnifierTest, TheFocusStaysInsideThePicture)
         release(GLFW_KEY_LEFT, GLFW_MOD_SHIFT);
     for (int i = 0; i < 20; ++i)
         release(GLFW_KEY_UP, GLFW_MOD_SHIFT);
-    EXPECT_EQ(m.views.focusX, 0);
-    EXPECT_EQ(m.views.focusY, 0);
+    EXPECT_EQ(m.composer->views.focusX, 0);
+    EXPECT_EQ(m.composer->views.focusY, 0);
     for (int i = 0; i < 20; ++i)
         release(GLFW_KEY_RIGHT, GLFW_MOD_SHIFT);
     for (int i = 0; i < 20; ++i)
         release(GLFW_KEY_DOWN, GLFW_MOD_SHIFT);
-    EXPECT_EQ(m.views.focusX, 799);
-    EXPECT_EQ(m.views.focusY, 599);
+    EXPECT_EQ(m.composer->views.focusX, 799);
+    EXPECT_EQ(m.composer->views.focusY, 599);
     EXPECT_EQ(viewer_testing::lastMessage(), "Magnifier focus at 799, 599.");
     // In a corner the region still lies whole inside the picture.
     nextMagnification();

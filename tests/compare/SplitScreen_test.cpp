@@ -88,12 +88,12 @@ TEST_F(SplitScreenTest, BothHalvesAreDrawnAtTheFramesOneAnimationTime)
 TEST_F(SplitScreenTest, ComparisonKeepsItsOwnBuffersUntilBStoresTheCurrentConfiguration)
 {
     toggleSplitScreen();
-    ASSERT_TRUE(m.comparisonBuffers.built());
-    EXPECT_EQ(m.comparisonSettings, ComparisonSettings());
+    ASSERT_TRUE(m.composer->comparisonBuffers.built());
+    EXPECT_EQ(m.composer->comparisonSettings, ComparisonSettings());
     // A marker that survives only as long as the comparison's AAManager does.
-    m.comparisonBuffers.aaManager->historyIndex = 1;
+    m.composer->comparisonBuffers.aaManager->tpxaa.historyIndex = 1;
     m.renderFrame();
-    m.comparisonBuffers.aaManager->historyIndex = 1;
+    m.composer->comparisonBuffers.aaManager->tpxaa.historyIndex = 1;
 
     incrementSampleCount();
     increaseScaleX();
@@ -101,16 +101,16 @@ TEST_F(SplitScreenTest, ComparisonKeepsItsOwnBuffersUntilBStoresTheCurrentConfig
     nextPPAAMode();
     toggleAlphaToCoverage();
     m.renderFrame();
-    EXPECT_EQ(m.comparisonBuffers.aaManager->historyIndex, 1) << "the comparison was rebuilt";
-    EXPECT_EQ(m.comparisonSettings, ComparisonSettings());
-    EXPECT_EQ(m.comparisonBuffers.width, 800);
+    EXPECT_EQ(m.composer->comparisonBuffers.aaManager->tpxaa.historyIndex, 1) << "the comparison was rebuilt";
+    EXPECT_EQ(m.composer->comparisonSettings, ComparisonSettings());
+    EXPECT_EQ(m.composer->comparisonBuffers.width, 800);
 
     storeComparison();
-    EXPECT_EQ(m.comparisonSettings, m.settings());
-    EXPECT_EQ(m.comparisonBuffers.aaManager->historyIndex, 0);
-    EXPECT_EQ(m.comparisonBuffers.width, 1200);
-    EXPECT_EQ(m.comparisonBuffers.height, 900);
-    EXPECT_EQ(m.comparisonBuffers.aaManager->mode, PPAA_PXAA);
+    EXPECT_EQ(m.composer->comparisonSettings, m.settings());
+    EXPECT_EQ(m.composer->comparisonBuffers.aaManager->tpxaa.historyIndex, 0);
+    EXPECT_EQ(m.composer->comparisonBuffers.width, 1200);
+    EXPECT_EQ(m.composer->comparisonBuffers.height, 900);
+    EXPECT_EQ(m.composer->comparisonBuffers.aaManager->mode, PPAA_PXAA);
     m.renderFrame();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
@@ -120,11 +120,11 @@ TEST_F(SplitScreenTest, EachTPXAAHalfAdvancesAHistoryOfItsOwnOncePerFrame)
     m.aaManager->mode = PPAA_TPXAA;
     storeComparison();
     toggleSplitScreen();
-    m.aaManager->historyIndex = 1;
+    m.aaManager->tpxaa.historyIndex = 1;
     for (int frame = 0; frame < 3; ++frame)
         m.renderFrame();
-    EXPECT_EQ(m.aaManager->historyIndex, 0);
-    EXPECT_EQ(m.comparisonBuffers.aaManager->historyIndex, 1);
+    EXPECT_EQ(m.aaManager->tpxaa.historyIndex, 0);
+    EXPECT_EQ(m.composer->comparisonBuffers.aaManager->tpxaa.historyIndex, 1);
 }
 
 TEST_F(SplitScreenTest, SwitchingTheSplitOffDeletesTheComparisonsBufferSet)
@@ -133,7 +133,7 @@ TEST_F(SplitScreenTest, SwitchingTheSplitOffDeletesTheComparisonsBufferSet)
     m.renderFrame();
     toggleSplitScreen();
     m.renderFrame();
-    EXPECT_FALSE(m.comparisonBuffers.built());
+    EXPECT_FALSE(m.composer->comparisonBuffers.built());
     const std::vector<size_t> before = liveGLObjectCounts();
     for (int i = 0; i < 3; ++i) {
         toggleSplitScreen();

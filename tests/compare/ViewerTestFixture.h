@@ -74,8 +74,8 @@ protected:
     }
 
     // A new AAManager starts its history at 0; the marker survives only when no rebuild happens.
-    void markBufferSet() { m.aaManager->historyIndex = 1; }
-    bool bufferSetRebuilt() const { return m.aaManager->historyIndex == 0; }
+    void markBufferSet() { m.aaManager->tpxaa.historyIndex = 1; }
+    bool bufferSetRebuilt() const { return m.aaManager->tpxaa.historyIndex == 0; }
 
     // One frame of the scenes as they stand at t (by default 0), with the
     // animation stopped and no overlay lines.

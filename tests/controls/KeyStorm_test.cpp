@@ -51,7 +51,8 @@ testing::AssertionResult consistent(const GLManager& m)
     if (!sizedAs(m.resolveBuffer, width, height) || !sizedAs(m.outputBuffer, width, height) ||
         m.resolveBuffer->samples != 1 || m.outputBuffer->samples != 1)
         fault << "resolve or output buffer does not match; ";
-    if (!sizedAs(m.aaManager->lumaTarget, width, height) || !sizedAs(m.aaManager->predicateImage, width, height))
+    if (!sizedAs(m.aaManager->lumaTarget, width, height) ||
+        !sizedAs(m.aaManager->pxaa.targets.predicateImage, width, height))
         fault << "AAManager built for another size; ";
     if (!sizedAs(m.screenshotBuffer, 800, 600))
         fault << "screenshotBuffer resized; ";

@@ -18,7 +18,7 @@ testing::AssertionResult viewsConsistent(const GLManager& m)
     std::ostringstream fault;
     if (GLenum error = glGetError(); error != GL_NO_ERROR)
         fault << "GL error 0x" << std::hex << error << std::dec << "; ";
-    const ViewOptions& v = m.views;
+    const ViewOptions& v = m.composer->views;
     if (v.magnification != 1 && v.magnification != 2 && v.magnification != 4 && v.magnification != 8)
         fault << "magnification " << v.magnification << "; ";
     if (v.focusX < 0 || v.focusX >= m.windowWidth || v.focusY < 0 || v.focusY >= m.windowHeight)
@@ -26,8 +26,8 @@ testing::AssertionResult viewsConsistent(const GLManager& m)
     if (v.intermediate < 0 || (v.intermediate > 0 && v.intermediateMode == m.aaManager->mode &&
                                size_t(v.intermediate) > m.aaManager->intermediateImages().size()))
         fault << "intermediate view " << v.intermediate << "; ";
-    const BufferSet& c = m.comparisonBuffers;
-    const ComparisonSettings& s = m.comparisonSettings;
+    const BufferSet& c = m.composer->comparisonBuffers;
+    const ComparisonSettings& s = m.composer->comparisonSettings;
     if (v.split != c.built())
         fault << "comparison buffers " << (c.built() ? "built" : "missing") << " with the split "
               << (v.split ? "on" : "off") << "; ";

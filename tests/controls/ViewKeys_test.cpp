@@ -33,16 +33,16 @@ TEST_F(ViewKeysTest, PressesAndRepeatsDoNothing)
 {
     m.animate = false;
     m.aaManager->mode = PPAA_SMAA;
-    const ViewOptions views = m.views;
+    const ViewOptions views = m.composer->views;
     const size_t posted = overlay().messages.size();
     for (int key : viewKeys)
         for (int action : {GLFW_PRESS, GLFW_REPEAT})
             for (int mods : {0, GLFW_MOD_SHIFT})
                 handleKey(testing_support::testWindow(), key, 0, action, mods);
-    EXPECT_TRUE(sameViews(m.views, views));
+    EXPECT_TRUE(sameViews(m.composer->views, views));
     EXPECT_EQ(overlay().messages.size(), posted);
     EXPECT_EQ(m.animationTime, 0.0f);
-    EXPECT_FALSE(m.comparisonBuffers.built());
+    EXPECT_FALSE(m.composer->comparisonBuffers.built());
 }
 
 TEST_F(ViewKeysTest, NoViewKeyChangesTheCurrentConfigurationOrRebuildsIt)
@@ -134,7 +134,7 @@ TEST_F(ViewKeysTest, AHiddenOverlayIsNotDrawnButItsMessagesAge)
     // The confirmation of O, posted while hidden, shows once the overlay is back, below the next one.
     release(GLFW_KEY_O);
     m.renderFrame();
-    EXPECT_FALSE(m.views.overlayHidden);
+    EXPECT_FALSE(m.composer->views.overlayHidden);
     EXPECT_THAT(messagesSince(hidden), ElementsAre("Message overlay hidden.", "Message overlay shown."));
     EXPECT_GT(overlay().bandHeight, 0.0f);
 }
@@ -164,7 +164,7 @@ TEST(ViewKeyActivity, FailureReportsNameTheViewKeys)
 
 TEST_F(ViewKeysTest, AnUnknownMagnificationFailsARuntimeCheck)
 {
-    m.views.magnification = 3;
+    m.composer->views.magnification = 3;
     EXPECT_THROW(release(GLFW_KEY_Z), std::runtime_error);
 }
 

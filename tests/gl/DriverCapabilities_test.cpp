@@ -34,7 +34,7 @@ TEST(DriverCapabilities, anAAManagerWithoutFramebuffersWithoutAttachmentsFailsAC
     __glewFramebufferParameteri = entryPoint;
     check_reports::expectReportEverywhere(
         failed, check_reports::conditionReport(
-                    "AAManager", check_reports::lineOfCheck("ppaa/AAManager.cpp", "glFramebufferParameteri != NULL"),
+                    "AAManager", check_reports::lineOfCheck("ppaa/PXAAChain.cpp", "glFramebufferParameteri != NULL"),
                     "glFramebufferParameteri != NULL",
                     "Framebuffers without attachments (GL_ARB_framebuffer_no_attachments) are not available"));
 }

@@ -117,7 +117,7 @@ TEST(AAManager, HistoryIndexAlternatesOverTPXAAFramesOnly)
 {
     const Image input = sceneInput(0);
     AAManager manager(input.width, input.height);
-    EXPECT_EQ(manager.historyIndex, 0);
+    EXPECT_EQ(manager.tpxaa.historyIndex, 0);
     // TPXAA frames flip it; frames of the other modes leave it.
     const struct {
         PPAAMode mode;
@@ -127,7 +127,7 @@ TEST(AAManager, HistoryIndexAlternatesOverTPXAAFramesOnly)
     for (const auto& frame : frames) {
         manager.mode = frame.mode;
         testing_support::postProcess(manager, input);
-        EXPECT_EQ(manager.historyIndex, frame.indexAfter) << "after a " << ppaaModeNames[frame.mode] << " frame";
+        EXPECT_EQ(manager.tpxaa.historyIndex, frame.indexAfter) << "after a " << ppaaModeNames[frame.mode] << " frame";
     }
 }
 
@@ -141,18 +141,18 @@ TEST(AAManager, TPXAAHistorySurvivesFramesOfEveryOtherMode)
         testing_support::postProcess(switching, input);
         testing_support::postProcess(steady, input);
     }
-    const Image history0 = testing_support::readTarget(switching.predicateHistory[0]);
-    const Image history1 = testing_support::readTarget(switching.predicateHistory[1]);
-    const int index = switching.historyIndex;
+    const Image history0 = testing_support::readTarget(switching.tpxaa.targets.predicateHistory[0]);
+    const Image history1 = testing_support::readTarget(switching.tpxaa.targets.predicateHistory[1]);
+    const int index = switching.tpxaa.historyIndex;
 
     for (PPAAMode mode : {PPAA_NONE, PPAA_FXAA, PPAA_SMAA, PPAA_PXAA}) {
         switching.mode = mode;
         // A different picture, so that any write to the history would show.
         testing_support::postProcess(switching, sceneInput(4));
     }
-    EXPECT_EQ(testing_support::readTarget(switching.predicateHistory[0]).rgba, history0.rgba);
-    EXPECT_EQ(testing_support::readTarget(switching.predicateHistory[1]).rgba, history1.rgba);
-    EXPECT_EQ(switching.historyIndex, index);
+    EXPECT_EQ(testing_support::readTarget(switching.tpxaa.targets.predicateHistory[0]).rgba, history0.rgba);
+    EXPECT_EQ(testing_support::readTarget(switching.tpxaa.targets.predicateHistory[1]).rgba, history1.rgba);
+    EXPECT_EQ(switching.tpxaa.historyIndex, index);
 
     // Back in TPXAA, the frame continues as if nothing had run in between.
     switching.mode = PPAA_TPXAA;
@@ -168,13 +168,13 @@ TEST(AAManager, ARebuiltManagerStartsTPXAAOverWithClearedHistory)
         old.mode = PPAA_TPXAA;
         for (int frame = 0; frame < 3; ++frame)
             testing_support::postProcess(old, sceneInput(3));
-        ASSERT_EQ(old.historyIndex, 1);
+        ASSERT_EQ(old.tpxaa.historyIndex, 1);
     }
     AAManager rebuilt(input.width, input.height);
-    EXPECT_EQ(rebuilt.historyIndex, 0);
+    EXPECT_EQ(rebuilt.tpxaa.historyIndex, 0);
     const Image zero = filled(input.width, input.height, {0, 0, 0, 0});
-    EXPECT_EQ(testing_support::readTarget(rebuilt.predicateHistory[0]).rgba, zero.rgba);
-    EXPECT_EQ(testing_support::readTarget(rebuilt.predicateHistory[1]).rgba, zero.rgba);
+    EXPECT_EQ(testing_support::readTarget(rebuilt.tpxaa.targets.predicateHistory[0]).rgba, zero.rgba);
+    EXPECT_EQ(testing_support::readTarget(rebuilt.tpxaa.targets.predicateHistory[1]).rgba, zero.rgba);
     rebuilt.mode = PPAA_TPXAA;
     EXPECT_EQ(testing_support::postProcess(rebuilt, input).rgba, firstFrame.rgba);
 }
@@ -228,7 +228,7 @@ TEST(AAManager, AMissingLookupFileEndsConstructionNamingIt)
     } cases[] = {{{areaFile, searchFile}, "textures/smaa_area.raw not found."},
                  {{areaFile}, "textures/smaa_area.raw not found."},
                  {{searchFile}, "textures/smaa_search.raw not found."}};
-    const int line = check_reports::lineOfCheck("ppaa/AAManager.cpp", "f != NULL");
+    const int line = check_reports::lineOfCheck("ppaa/SMAAChain.cpp", "f != NULL");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         FileGuard area(areaFile), search(searchFile);
@@ -294,7 +294,8 @@ TEST(AAManager, LookupTexturesHoldTheFileBytesTexelForTexel)
         const char* file;
         GLenum format;
         size_t bytesPerTexel;
-    } lookups[] = {{manager.smaaAreaTexture, areaFile, GL_RG, 2}, {manager.smaaSearchTexture, searchFile, GL_RED, 1}};
+    } lookups[] = {{manager.smaa.lookups.smaaAreaTexture, areaFile, GL_RG, 2},
+                   {manager.smaa.lookups.smaaSearchTexture, searchFile, GL_RED, 1}};
     for (const auto& lookup : lookups) {
         SCOPED_TRACE(lookup.file);
         const std::string file = testing_support::readWholeFile(lookup.file);

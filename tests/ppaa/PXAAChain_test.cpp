@@ -196,10 +196,10 @@ Image predicateOf(const Image& input)
     AAManager manager(input.width, input.height);
     manager.mode = PPAA_PXAA;
     postProcess(manager, input);
-    return testing_support::readTarget(manager.predicateImage);
+    return testing_support::readTarget(manager.pxaa.targets.predicateImage);
 }
 
-Image framePredicate(AAManager& manager) { return testing_support::readTarget(manager.predicateImage); }
+Image framePredicate(AAManager& manager) { return testing_support::readTarget(manager.pxaa.targets.predicateImage); }
 
 }  // namespace
 
@@ -318,7 +318,7 @@ TEST(PXAA, StoresEveryPredicateTexelEveryFrame)
         SCOPED_TRACE(c.name);
         AAManager manager(size, size);
         manager.mode = PPAA_PXAA;
-        fillTarget(manager.predicateImage, 1.0f);
+        fillTarget(manager.pxaa.targets.predicateImage, 1.0f);
         const Image output = postProcess(manager, c.input);
         EXPECT_EQ(framePredicate(manager).rgba, predicateOf(c.input).rgba);
         EXPECT_EQ(output.rgba, postProcess(PPAA_PXAA, c.input).rgba);
@@ -391,11 +391,12 @@ TEST(PXAA, TheApplyPassBlendsEachPixelWithTheNeighboursItsBoundariesName)
         AAManager manager(4, 4);
         Image predicate = blank(4, 4);
         c.set(predicate);
-        upload(manager.predicateImage, predicate);
+        upload(manager.pxaa.targets.predicateImage, predicate);
         std::unique_ptr<GLRenderTexture> image(testing_support::newTargetFromImage(picture));
         std::unique_ptr<GLRenderTexture> target(testing_support::newTargetFromImage(picture));
         testing_support::setPostProcessState(4, 4);
-        runPass(manager.applyPredicateProgram, target.get(), {manager.predicateImage, image.get()});
+        runPass(manager.pxaa.programs.applyPredicateProgram, target.get(),
+                {manager.pxaa.targets.predicateImage, image.get()});
         const Image output = testing_support::readTarget(target.get());
 
         const double expected = (1 - c.bottom - c.top - c.left - c.right) * grey(picture, 1, 1) +
@@ -683,12 +684,12 @@ TEST(TPXAA, TheExtendPassSteadiesOnlyTheWeightsOfShortPatterns)
             history.at(i, 0)[c] = uint8_t(cases[i].before);
         }
     AAManager manager(count, 1);
-    upload(manager.predicateImage, current);
-    upload(manager.predicateHistory[1], history);
+    upload(manager.pxaa.targets.predicateImage, current);
+    upload(manager.tpxaa.targets.predicateHistory[1], history);
     testing_support::setPostProcessState(count, 1);
-    runPass(manager.extendPredicateProgram, manager.predicateHistory[0],
-            {manager.predicateImage, manager.predicateHistory[1]});
-    const Image extended = testing_support::readTarget(manager.predicateHistory[0]);
+    runPass(manager.tpxaa.programs.extendPredicateProgram, manager.tpxaa.targets.predicateHistory[0],
+            {manager.pxaa.targets.predicateImage, manager.tpxaa.targets.predicateHistory[1]});
+    const Image extended = testing_support::readTarget(manager.tpxaa.targets.predicateHistory[0]);
     for (int i = 0; i < count; ++i) {
         SCOPED_TRACE(cases[i].name);
         for (int c = 0; c < 4; ++c)
@@ -799,27 +800,28 @@ TEST(TPXAA, WritesTheHistoryEntriesInTurnAndAppliesTheOneJustWritten)
     // A cleared history is no history: the first frame's entry is its predicate.
     postProcess(manager, first);
     const Image firstPredicate = framePredicate(manager);
-    EXPECT_EQ(testing_support::readTarget(manager.predicateHistory[0]).rgba, firstPredicate.rgba);
-    EXPECT_EQ(testing_support::readTarget(manager.predicateHistory[1]).rgba, zero.rgba);
+    EXPECT_EQ(testing_support::readTarget(manager.tpxaa.targets.predicateHistory[0]).rgba, firstPredicate.rgba);
+    EXPECT_EQ(testing_support::readTarget(manager.tpxaa.targets.predicateHistory[1]).rgba, zero.rgba);
 
     postProcess(manager, first);
-    EXPECT_EQ(testing_support::readTarget(manager.predicateHistory[1]).rgba, firstPredicate.rgba);
-    EXPECT_EQ(testing_support::readTarget(manager.predicateHistory[0]).rgba, firstPredicate.rgba);
+    EXPECT_EQ(testing_support::readTarget(manager.tpxaa.targets.predicateHistory[1]).rgba, firstPredicate.rgba);
+    EXPECT_EQ(testing_support::readTarget(manager.tpxaa.targets.predicateHistory[0]).rgba, firstPredicate.rgba);
 
     // The third frame writes entry 0 from this frame's predicate and entry 1,
     // and is drawn from it: PXAA's apply pass on that entry gives the same picture.
     const Image output = postProcess(manager, second);
-    const Image written = testing_support::readTarget(manager.predicateHistory[0]);
-    EXPECT_EQ(testing_support::readTarget(manager.predicateHistory[1]).rgba, firstPredicate.rgba);
+    const Image written = testing_support::readTarget(manager.tpxaa.targets.predicateHistory[0]);
+    EXPECT_EQ(testing_support::readTarget(manager.tpxaa.targets.predicateHistory[1]).rgba, firstPredicate.rgba);
     EXPECT_NE(written.rgba, framePredicate(manager).rgba) << "the history took no part";
 
     AAManager pxaa(size, size);
     pxaa.mode = PPAA_PXAA;
     const Image pxaaOutput = postProcess(pxaa, second);
     EXPECT_NE(pxaaOutput.rgba, output.rgba);
-    upload(pxaa.predicateImage, written);
+    upload(pxaa.pxaa.targets.predicateImage, written);
     std::unique_ptr<GLRenderTexture> target(testing_support::newTargetFromImage(second));
     testing_support::setPostProcessState(size, size);
-    runPass(pxaa.applyPredicateProgram, target.get(), {pxaa.predicateImage, pxaa.lumaTarget});
+    runPass(pxaa.pxaa.programs.applyPredicateProgram, target.get(),
+            {pxaa.pxaa.targets.predicateImage, pxaa.lumaTarget});
     EXPECT_EQ(testing_support::readTarget(target.get()).rgba, output.rgba);
 }

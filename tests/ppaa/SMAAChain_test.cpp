@@ -66,8 +66,9 @@ struct Frame {
 
 Frame readFrame(AAManager& manager, GLRenderTexture* target)
 {
-    return Frame{testing_support::readTarget(manager.smaaEdgesTarget),
-                 testing_support::readTarget(manager.smaaBlendTarget), testing_support::readTarget(target)};
+    return Frame{testing_support::readTarget(manager.smaa.targets.smaaEdgesTarget),
+                 testing_support::readTarget(manager.smaa.targets.smaaBlendTarget),
+                 testing_support::readTarget(target)};
 }
 
 void applyOnce(AAManager& manager, const Image& input, GLRenderTexture* target)

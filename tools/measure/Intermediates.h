@@ -3,8 +3,8 @@
 // stretched to its largest value and shown on a colour ramp, under a title
 // that says what the channel means. Which images a mode has, what their
 // channels mean and what a stored byte stands for come from the technique
-// itself (AAManager::intermediateImages, src/ppaa/IntermediateImages.cpp),
-// the table the viewer's intermediate views decode by as well.
+// itself (AAManager::intermediateImages, which asks the chain's own file in
+// src/ppaa), the decodings the viewer's intermediate views go by as well.
 #pragma once
 
 #include <string>
