@@ -20,9 +20,10 @@
 //         frameKind: 0 moving, 1 still, 2 start over (no history).
 // Output: 0 - the new history (RGB colour, A frame count);
 //         1 - the output colour, with the current frame's alpha;
-//         2 - the reprojected history before clipping;
-//         3 - R: how far clipping moved the history (RGB distance, x 4),
-//             G, B: the motion used, 128 + 8 per pixel, clamped.
+//         2 - RGB: the reprojected history before clipping;
+//             A: how far clipping moved it (RGB distance, x 4, clamped);
+//         3 - the motion used, in sixteenths of a pixel up to 16 pixels:
+//             R rightward, G leftward, B upward, A downward.
 uniform sampler2D current;
 uniform sampler2D history;
 uniform sampler2D motion;
@@ -112,7 +113,8 @@ void main()
 
     gl_FragData[0] = vec4(result, held);
     gl_FragData[1] = vec4(result, here.a);
-    gl_FragData[2] = vec4(previous.rgb, 1.0);
     float moved = length(toRGB(rectified) - previous.rgb);
-    gl_FragData[3] = vec4(min(moved * 4.0, 1.0), clamp(0.5 + velocity / 32.0, 0.0, 1.0), 1.0);
+    gl_FragData[2] = vec4(previous.rgb, min(moved * 4.0, 1.0));
+    vec2 scaled = velocity * (16.0 / 255.0);
+    gl_FragData[3] = clamp(vec4(scaled.x, -scaled.x, scaled.y, -scaled.y), 0.0, 1.0);
 }

@@ -51,7 +51,10 @@ bool ViewComposer::composesWindow() const
 
 int ViewComposer::shownIntermediate() const
 {
-    return views.intermediate > 0 && manager.aaManager->mode == views.intermediateMode ? views.intermediate - 1 : -1;
+    // Temporal anti-aliasing switched off takes its images away.
+    const bool shown = views.intermediate > 0 && manager.aaManager->mode == views.intermediateMode &&
+                       size_t(views.intermediate) <= manager.intermediateImages().size();
+    return shown ? views.intermediate - 1 : -1;
 }
 
 void ViewComposer::buildComparison()
@@ -100,7 +103,7 @@ void ViewComposer::composeFrame()
     }
     std::string currentName;
     if (intermediate >= 0) {
-        const AAIntermediateImage image = manager.aaManager->intermediateImages()[size_t(intermediate)];
+        const AAIntermediateImage image = manager.intermediateImages()[size_t(intermediate)];
         takePicture(*decoder.decode(image), current);
         currentName = image.name;
     } else {

@@ -75,7 +75,7 @@ static void stepIntermediateView(int direction)
 {
     GLManager& m = *glManager;
     const PPAAMode mode = m.aaManager->mode;
-    const std::vector<AAIntermediateImage> images = m.aaManager->intermediateImages();
+    const std::vector<AAIntermediateImage> images = m.intermediateImages();
     if (images.empty()) {
         post(formatString("PPAA mode %s has no intermediate images.", ppaaModeNames[mode]));
         return;
@@ -146,6 +146,6 @@ void showViewHelp()
     post("View controls: (press k to repeat this message)");
     post("x: split screen (left current, right comparison) | b: store the current configuration as comparison");
     post("z/Z: magnify 1x-2x-4x-8x / back | arrows: move the magnifier (with Shift by 64 pixels)");
-    post("i/I: next/previous intermediate image of the PPAA mode | f: GPU cost of the frame");
+    post("i/I: next/previous intermediate image (mode, then TAA) | f: GPU cost | j: temporal AA");
     post(".: next frame | ,: previous frame (animation paused) | o: hide/show these messages");
 }

@@ -6,9 +6,11 @@
 #include "app/stuff.h"
 
 TAAStage::TAAStage(int width, int height)
-    : width(width), height(height), velocityProgram(nullptr), resolveProgram(nullptr), velocityTarget(nullptr),
-      history{nullptr, nullptr}, reprojectedTarget(nullptr), rectificationTarget(nullptr),
-      resolveFramebuffers{0, 0}, historyIndex(0), historyValid(false), frame(0), blendUniform{-1, -1, -1}
+    : width(width), height(height), velocityProgram(nullptr), resolveProgram(nullptr), chainOutput(nullptr),
+      velocityTarget(nullptr),
+      history{nullptr, nullptr}, reprojectedTarget(nullptr), motionTarget(nullptr),
+      resolveFramebuffers{0, 0}, historyIndex(0), historyValid(false), frame(0), blendUniform{-1, -1, -1},
+      lastFrame(0), lastTime(0.0f), lastMode(PPAA_NONE)
 {
     try {
         build();
@@ -43,6 +45,7 @@ void TAAStage::build()
         RUNTIME_ASSERT(blendUniform[i] >= 0, formatString("shaders/taa_resolve.glsl lacks the uniform %s", uniforms[i]));
     }
 
+    chainOutput = newTarget(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
     velocityTarget = new GLRenderTexture(width, height, GL_RG16F, GL_RG, GL_FLOAT, 1, true);
     for (GLRenderTexture*& entry : history) {
         entry = newTarget(width, height, GL_RGBA16F, GL_RGBA, GL_FLOAT);
@@ -50,7 +53,7 @@ void TAAStage::build()
         entry->setFiltering(GL_LINEAR);
     }
     reprojectedTarget = newTarget(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
-    rectificationTarget = newTarget(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
+    motionTarget = newTarget(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
 
     // Attachment 1 is the caller's target, attached at every resolve.
     glGenFramebuffersEXT(2, resolveFramebuffers);
@@ -58,7 +61,7 @@ void TAAStage::build()
         glBindFramebufferEXT(GL_FRAMEBUFFER, resolveFramebuffers[i]);
         glFramebufferTexture2DEXT(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, history[i]->texture, 0);
         glFramebufferTexture2DEXT(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT2, GL_TEXTURE_2D, reprojectedTarget->texture, 0);
-        glFramebufferTexture2DEXT(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT3, GL_TEXTURE_2D, rectificationTarget->texture,
+        glFramebufferTexture2DEXT(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT3, GL_TEXTURE_2D, motionTarget->texture,
                                   0);
     }
     // Nothing reads an entry before a resolve has written it; cleared all the same.
@@ -79,13 +82,14 @@ void TAAStage::deleteResources()
     resolveFramebuffers[0] = resolveFramebuffers[1] = 0;
     delete velocityProgram;
     delete resolveProgram;
+    delete chainOutput;
     delete velocityTarget;
     delete history[0];
     delete history[1];
     delete reprojectedTarget;
-    delete rectificationTarget;
+    delete motionTarget;
     velocityProgram = resolveProgram = nullptr;
-    velocityTarget = history[0] = history[1] = reprojectedTarget = rectificationTarget = nullptr;
+    chainOutput = velocityTarget = history[0] = history[1] = reprojectedTarget = motionTarget = nullptr;
 }
 
 void TAAStage::applyJitter() const

@@ -8,14 +8,18 @@
 //
 // Frame order: jitter() for the projection; beginVelocity(), the scenes
 // with a SceneMotion (scenes/SceneDrawing.h) and the zero-motion text,
-// endVelocity(); then resolve() with the post-processed frame. The velocity
+// endVelocity(); the mode's chain into chainOutput; then resolve() from it. The velocity
 // pass and resolve() expect the post-process state (ppaa/FullscreenQuad.h).
 #pragma once
+
+#include <vector>
 
 #include <GL/glew.h>
 
 #include "gl/GLFragmentProgram.h"
 #include "gl/GLRenderTexture.h"
+#include "ppaa/IntermediateImages.h"
+#include "ppaa/PPAAMode.h"
 #include "taa/HaltonJitter.h"
 
 class TAAStage {
@@ -45,21 +49,31 @@ public:
     // and writes the result into target (W x H RGBA8); the next frame takes
     // the next jitter.
     void resolve(GLRenderTexture* source, GLRenderTexture* target, FrameKind kind);
+    // The motion vectors, the reprojected history and the rectification as
+    // the last resolve left them (TAAIntermediates.cpp).
+    std::vector<AAIntermediateImage> intermediateImages() const;
     // The next resolve starts the history anew, whatever kind of frame it is given.
     void resetHistory() { historyValid = false; }
 
     int width, height;
     GLFragmentProgram* velocityProgram;
     GLFragmentProgram* resolveProgram;
+    GLRenderTexture* chainOutput;          // RGBA8: the post-process mode's output, the resolve's input
     GLRenderTexture* velocityTarget;       // RG16F motion in pixels, with depth
     GLRenderTexture* history[2];           // RGBA16F: colour, and the frames it holds in alpha
-    GLRenderTexture* reprojectedTarget;    // RGBA8: the history as reprojected, before clipping
-    GLRenderTexture* rectificationTarget;  // RGBA8: R how far clipping moved it; G, B the motion used
+    GLRenderTexture* reprojectedTarget;    // RGBA8: the history as reprojected, and how far clipping moved it
+    GLRenderTexture* motionTarget;         // RGBA8: the motion the resolve used, by direction
     GLuint resolveFramebuffers[2];         // entry i written with the two diagnostics
     int historyIndex;                      // entry the next resolve writes
     bool historyValid;                     // false until the first resolve and after resetHistory()
     unsigned frame;                        // frames resolved, the jitter's position
     GLint blendUniform[3];                 // locations: frame kind, motion weight, still frames
+
+    // The last frame resolved, for the next one to tell whether it continues
+    // it: its number in the viewer's count, its animation time, its mode.
+    unsigned lastFrame;
+    float lastTime;
+    PPAAMode lastMode;
 
 private:
     void build();
