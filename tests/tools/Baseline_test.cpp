@@ -8,7 +8,7 @@
 
 #include <gmock/gmock.h>
 
-#include "measure/Baseline.h"
+#include "measure/report/Baseline.h"
 #include "support/GLTestContext.h"
 #include "tools/MeasureRun.h"
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "measure/ChartLabels.h"
+#include "measure/report/ChartLabels.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "measure/ContactSheet.h"
+#include "measure/report/ContactSheet.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gmock/gmock.h>
 
-#include "measure/Intermediates.h"
+#include "measure/report/Intermediates.h"
 #include "ppaa/AAManager.h"
 #include "support/GLTestContext.h"
 

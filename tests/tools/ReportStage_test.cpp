@@ -9,8 +9,8 @@
 
 #include <gmock/gmock.h>
 
-#include "measure/OutputPaths.h"
-#include "measure/ReportStage.h"
+#include "measure/run/OutputPaths.h"
+#include "measure/report/ReportStage.h"
 #include "support/GLTestContext.h"
 #include "tools/MeasureRun.h"
 

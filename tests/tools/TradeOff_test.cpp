@@ -6,9 +6,9 @@
 
 #include <gmock/gmock.h>
 
-#include "measure/ParetoFront.h"
-#include "measure/Spread.h"
-#include "measure/Verdict.h"
+#include "measure/report/ParetoFront.h"
+#include "measure/metrics/Spread.h"
+#include "measure/report/Verdict.h"
 
 using testing::ElementsAreArray;
 using testing::HasSubstr;

@@ -1,0 +1,66 @@
+// A picture run: every picture through the viewer's own post-process stage
+// at its own size (an AAManager built for it, AAManager::apply on a texture
+// holding the picture) in every post-process mode, timed, compared with its
+// reference when it has one and with itself (how much the mode changed it)
+// in any case.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "measure/report/ContactSheet.h"
+#include "measure/report/CropPictures.h"
+#include "measure/report/Intermediates.h"
+#include "measure/metrics/Metrics.h"
+#include "measure/metrics/Spread.h"
+#include "measure/run/Options.h"
+#include "measure/pictures/PictureInputs.h"
+
+// TPXAA runs this many frames of the same picture; the last one is measured.
+const int temporalPictureFrames = 8;
+
+// One mode on one picture.
+struct PictureFigures {
+    // Against the reference, on the whole picture and its edge pixels, with
+    // the reference's edge pixel count; without a reference only `pixels`.
+    CellFigures error;
+    ChangeFigures change;  // against the input picture
+    Spread post;           // GL time of AAManager::apply at the picture's size
+};
+
+// One mode on every picture.
+struct PictureModeResult {
+    std::string name;  // as given to --configs: none, fxaa, smaa, pxaa, tpxaa
+    PPAAMode mode = PPAA_NONE;
+    std::vector<PictureFigures> pictures;  // in the order of the pictures
+    // Pooled: errors over the pictures with a reference, changes over all,
+    // cost summed (every picture processed once; the quartiles summed too,
+    // which spreads at least as wide as the sum's own).
+    PictureFigures all;
+    double loadAverage = 0.0;  // when its last picture was timed
+    SheetRow sheetRow;  // its crop of every picture for the contact sheet, with the figure under it
+    std::vector<IntermediateImage> intermediates;  // written while measuring
+};
+
+struct PictureRun {
+    std::vector<SheetColumn> sheetColumns;  // per picture: the crop of its reference, or of the input
+    std::vector<CropColumn> cropColumns;    // the same for the page, with every mode's tiles
+    std::vector<PictureModeResult> modes;   // in the order of --configs
+};
+
+// Measures every configured mode on every picture. The chains' intermediate
+// images are written into `intermediatesDirectory` as they are captured, as
+// <picture>-<mode>-<image>.png, and the page's crops into `cropsDirectory`,
+// which keeps the memory a run needs to a few pictures whatever their number
+// and size.
+PictureRun measurePictures(const std::vector<PictureInput>& pictures, const Options& options,
+                           const std::string& intermediatesDirectory, const std::string& cropsDirectory);
+
+const char* const pictureSheetTitle = "Reference or input crops on top, each mode's under them with its figure";
+
+// The size of the contact sheet of these pictures, before measuring.
+void pictureSheetSize(const std::vector<PictureInput>& pictures, const Options& options, int& width, int& height);
+
+// The directory of the picture's crops under the crops directory, by its
+// place among the pictures: its name may be anything a file name can be.
+std::string pictureCropDirectory(size_t index);

@@ -1,0 +1,110 @@
+#include "measure/report/Report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "app/stuff.h"
+
+std::string figureText(double value, int decimals)
+{
+    if (std::isnan(value))
+        return "-";
+    if (std::isinf(value))
+        return "inf";
+    return formatString("%.*f", decimals, value);
+}
+
+std::string rangeText(const Spread& spread, int decimals)
+{
+    return figureText(spread.low, decimals) + "\u2013" + figureText(spread.high, decimals);
+}
+
+std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+std::vector<size_t> addVerdict(ReportContent& content, const std::vector<VerdictEntry>& entries,
+                               const std::string& costUnit)
+{
+    const Verdict verdict = judgeTradeOffs(entries, costUnit);
+    content.verdict = {verdict.headline, verdict.frontText};
+    content.verdict.insert(content.verdict.end(), verdict.trust.begin(), verdict.trust.end());
+    return verdict.front;
+}
+
+std::vector<std::pair<std::string, std::string>> runValues(const RunInfo& run, bool pictureRun, int timingFrames,
+                                                           float time, int frames)
+{
+    std::vector<std::pair<std::string, std::string>> values = {
+        {"version", run.version},
+        {"renderer", run.renderer},
+        {"date", run.date},
+        {"load", figureText(run.lowestLoad, 1) + " to " + figureText(run.highestLoad, 1)},
+        {"run", pictureRun ? "pictures" : "scenes"},
+        {"timing-frames", std::to_string(timingFrames)},
+    };
+    // A picture run is one still frame: no animation time, no sequence.
+    if (!pictureRun)
+        values.insert(values.end(), {{"time", formatString("%g", double(time))}, {"frames", std::to_string(frames)}});
+    return values;
+}
+
+void noteLoad(RunInfo& run, const std::vector<double>& loadAverages)
+{
+    run.lowestLoad = run.highestLoad = NAN;
+    for (double load : loadAverages)
+        if (!std::isnan(load)) {
+            run.lowestLoad = std::isnan(run.lowestLoad) ? load : std::min(run.lowestLoad, load);
+            run.highestLoad = std::isnan(run.highestLoad) ? load : std::max(run.highestLoad, load);
+        }
+}
+
+// A bar in a cell (a picture's file name may hold one) would end it.
+static std::string markdownCell(const std::string& text)
+{
+    std::string cell;
+    for (char c : text)
+        cell += c == '|' ? std::string("\\|") : std::string(1, c);
+    return cell;
+}
+
+static void printMarkdownTable(std::ostream& out, const ReportTable& table)
+{
+    out << "\n" << table.caption << ":\n\n|";
+    for (const std::string& heading : table.header)
+        out << " " << heading << " |";
+    out << "\n|";
+    for (bool numeric : table.numeric)
+        out << (numeric ? "---:|" : "---|");
+    out << "\n";
+    for (const std::vector<std::string>& row : table.rows) {
+        out << "|";
+        for (const std::string& cell : row)
+            out << " " << markdownCell(cell) << " |";
+        out << "\n";
+    }
+}
+
+std::string markdownText(const ReportContent& content)
+{
+    const RunInfo& run = content.run;
+    std::ostringstream out;
+    out << "jaglens-measure " << run.version << " on " << run.renderer << ", OpenGL " << run.glVersion << ", "
+        << run.date << ", load average " << figureText(run.lowestLoad, 1) << " to " << figureText(run.highestLoad, 1)
+        << ".\n"
+        << content.conditions << "\n\n";
+    for (const std::string& sentence : content.verdict)
+        out << sentence << "\n";
+    for (const std::string& sentence : content.baselineVerdict)
+        out << sentence << "\n";
+    printMarkdownTable(out, content.pooled);
+    for (const ReportTable& table : content.baseline)
+        printMarkdownTable(out, table);
+    for (const ReportTable& table : content.details)
+        printMarkdownTable(out, table);
+    return out.str();
+}
+
