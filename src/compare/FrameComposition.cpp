@@ -120,6 +120,9 @@ void GLManager::drawScenes(const ComparisonSettings& configuration, const Buffer
     drawLabels(configuration);
     if (withOverlay)
         drawOverlay();
+    // The post-process passes draw their quads through this projection: without the jitter.
+    if (jitteredBy)
+        setTextCamera(nullptr);
     buffers.mainBuffer->release();
 
     glBindFramebufferEXT(GL_READ_FRAMEBUFFER, buffers.mainBuffer->framebuffer);

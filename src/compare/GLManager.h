@@ -62,6 +62,10 @@ public:
     // the comparison's the same way.
     void drawConfiguration(const ComparisonSettings& configuration, const BufferSet& buffers, bool withOverlay,
                            const PictureMarks& marks = PictureMarks());
+    // The temporal anti-aliasing of a configuration's picture, after its
+    // mode's chain wrote buffers.taaStage->chainOutput: the velocity pass,
+    // the resolve into the output buffer, and the stage's record of the frame.
+    void drawTemporalAA(const ComparisonSettings& configuration, const BufferSet& buffers);
     // The overlay, drawn, or only aged while it is hidden.
     void drawOverlay();
     // Copies what the last frame put on the window, at the window's size, into that framebuffer.
@@ -128,9 +132,6 @@ private:
     // The 2D state and projection of the labels, status line and overlay, jittered like the scenes.
     void setTextCamera(TAAStage* jitteredBy);
     void drawLabels(const ComparisonSettings& configuration);
-    // The velocity pass, the post-processed picture resolved into the
-    // output buffer, and the stage's record of the frame.
-    void drawTemporalAA(const ComparisonSettings& configuration, const BufferSet& buffers);
     // Whether the overlay shows what it showed in the last frame.
     bool overlayUnchanged();
     double lastOverlayState;

@@ -104,6 +104,10 @@ TEST_F(TAAViewerTest, TheHistoryStartsAnewAfterEveryEventThatBreaksIt)
     m.animationTime = 20.0f;
     m.renderFrame();
     EXPECT_TRUE(historyStartedAnew()) << "the first frame";
+    // The mode's passes see the jittered frame as it is: None copies it unchanged.
+    EXPECT_EQ(differingPixels(testing_support::readTarget(m.taaStage->chainOutput),
+                              testing_support::readTarget(m.resolveBuffer), 0),
+              0);
     for (const Event& event : events) {
         stepFrames(6);
         // A continued history differs from the frame at every edge it smooths.
