@@ -3,10 +3,10 @@
 //
 // For each pixel: take the longest motion of its 3 x 3 neighbourhood (so
 // that an edge's anti-aliased fringe moves with the object), sample the
-// previous history where the pixel's content was, with a Catmull-Rom filter
-// built from five bilinear taps, clip that colour in YCoCg towards the mean
-// of the current 3 x 3 neighbourhood, to within one standard deviation, and
-// blend the current frame in. The history's alpha counts the frames it
+// previous history where the pixel's content was, with a cubic filter of the
+// Catmull-Rom family built from five bilinear taps, clip that colour in YCoCg towards the mean
+// of the current 3 x 3 neighbourhood, to within gamma standard deviations
+// (below), and blend the current frame in. The history's alpha counts the frames it
 // holds; the current frame's weight is 1 / (count + 1), but no less than
 // motionWeight while moving, or 1 / stillFrames while still. A still frame
 // keeps the history unclipped: with no motion the history is the average of
@@ -31,6 +31,19 @@ uniform int frameKind;
 uniform float motionWeight;
 uniform float stillFrames;
 
+// The history filter: the cubic convolution kernel of the Catmull-Rom
+// family with a = -0.75 (Catmull-Rom itself is a = -0.5). Each frame
+// resamples the history once more, and the sharper kernel loses less of it:
+// over a sequence in motion it lowered the edge error of five cells by 2 to
+// 7 % against a = -0.5, and raised the shader pattern's by 11 % (docs/taa.md).
+const float cubicA = -0.75;
+// Clipping to mean +- gamma standard deviations: gamma 1 (Salvi) for pixels
+// moving a pixel a frame or more, widening to slowGamma as the motion falls
+// to zero, where the reprojected history is nearly exact and a box drawn
+// from one jittered frame of sub-pixel detail would clip the history anew
+// every frame (flicker).
+const float slowGamma = 5.0;
+
 const vec2 frameSize = vec2(FRAME_WIDTH, FRAME_HEIGHT);
 
 vec3 toYCoCg(vec3 c)
@@ -43,19 +56,21 @@ vec3 toRGB(vec3 c)
     return vec3(c.x + c.y - c.z, c.x + c.z, c.x - c.y - c.z);
 }
 
-// Catmull-Rom through the 4 x 4 texels around uv: per axis, weights w0..w3 of
-// the spline; the middle two taps merge into one bilinear tap at w2 / (w1 + w2).
+// The cubic through the 4 x 4 texels around uv: per axis, the kernel's
+// weights w0..w3 at the taps' distances d0..d3; the middle two taps, both of
+// positive weight, merge into one bilinear tap at w2 / (w1 + w2).
 // The four corner taps, whose weights are the smallest, are left out and the
 // sum renormalised.
-vec4 sampleCatmullRom(vec2 uv)
+vec4 sampleCubic(vec2 uv)
 {
     vec2 position = uv * frameSize;
     vec2 centre = floor(position - 0.5) + 0.5;
     vec2 f = position - centre;
-    vec2 w0 = f * (-0.5 + f * (1.0 - 0.5 * f));
-    vec2 w1 = 1.0 + f * f * (-2.5 + 1.5 * f);
-    vec2 w2 = f * (0.5 + f * (2.0 - 1.5 * f));
-    vec2 w3 = f * f * (-0.5 + 0.5 * f);
+    vec2 d0 = 1.0 + f, d1 = f, d2 = 1.0 - f, d3 = 2.0 - f;
+    vec2 w0 = cubicA * (((d0 - 5.0) * d0 + 8.0) * d0 - 4.0);
+    vec2 w1 = ((cubicA + 2.0) * d1 - (cubicA + 3.0)) * d1 * d1 + 1.0;
+    vec2 w2 = ((cubicA + 2.0) * d2 - (cubicA + 3.0)) * d2 * d2 + 1.0;
+    vec2 w3 = cubicA * (((d3 - 5.0) * d3 + 8.0) * d3 - 4.0);
     vec2 w12 = w1 + w2;
     vec2 t0 = (centre - 1.0) / frameSize;
     vec2 t12 = (centre + w2 / w12) / frameSize;
@@ -102,14 +117,15 @@ void main()
 
     vec2 uv = (vec2(pixel) + 0.5 - velocity) / frameSize;
     bool inside = all(greaterThanEqual(uv, vec2(0.0))) && all(lessThanEqual(uv, vec2(1.0)));
-    vec4 previous = (frameKind == 2 || !inside) ? vec4(0.0) : sampleCatmullRom(uv);
+    vec4 previous = (frameKind == 2 || !inside) ? vec4(0.0) : sampleCubic(uv);
     float frames = previous.a < 0.5 ? 0.0 : previous.a;
 
     vec3 reprojected = toYCoCg(previous.rgb);
-    vec3 rectified = frameKind == 1 ? reprojected : clipToBox(reprojected, mean, deviation);
-    float weight = max(1.0 / (frames + 1.0), frameKind == 1 ? 1.0 / stillFrames : motionWeight);
+    vec3 rectified = frameKind == 1 ? reprojected : clipToBox(reprojected, mean, mix(slowGamma, 1.0, clamp(length(velocity), 0.0, 1.0)) * deviation);
+    float floorWeight = frameKind == 1 ? 1.0 / stillFrames : motionWeight;
+    float weight = max(1.0 / (frames + 1.0), floorWeight);
     vec3 result = toRGB(mix(rectified, toYCoCg(here.rgb), weight));
-    float held = min(frames + 1.0, frameKind == 1 ? stillFrames : 1.0 / motionWeight);
+    float held = min(frames + 1.0, 1.0 / floorWeight);
 
     gl_FragData[0] = vec4(result, held);
     gl_FragData[1] = vec4(result, here.a);
