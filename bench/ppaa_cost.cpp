@@ -66,7 +66,8 @@ double millisecondsPerApply(GLManager& manager, PPAAMode mode)
         manager, [&] { aa.apply(manager.resolveBuffer, manager.outputBuffer); }, ppaaModeNames[mode]);
 }
 
-// The velocity pass and the resolve, in a frame that continues the history.
+// The velocity pass and the resolve, in frames that continue the history
+// with the scenes moving at 60 frames a second.
 double millisecondsPerTemporalAA(GLManager& manager)
 {
     manager.temporalAA = true;
@@ -74,6 +75,7 @@ double millisecondsPerTemporalAA(GLManager& manager)
         manager,
         [&] {
             manager.taaStage->lastFrame = manager.frameNumber - 1;
+            manager.animationTime += GLManager::animationFrameStep;
             manager.drawTemporalAA(manager.settings(), manager.currentBuffers());
         },
         "TAA");

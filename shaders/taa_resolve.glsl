@@ -1,8 +1,9 @@
 // Temporal anti-aliasing, resolve pass (after Karis 2014, "High-quality
 // temporal supersampling", with Salvi's variance clipping).
 //
-// For each pixel: take the longest motion of its 3 x 3 neighbourhood (so
-// that an edge's anti-aliased fringe moves with the object), sample the
+// For each pixel: take the longest motion of the pixel and its four
+// diagonal neighbours (so that an edge's anti-aliased fringe moves with the
+// object), sample the
 // previous history where the pixel's content was, with a cubic filter of the
 // Catmull-Rom family built from five bilinear taps, clip that colour in YCoCg towards the mean
 // of the current 3 x 3 neighbourhood, to within gamma standard deviations
@@ -108,9 +109,11 @@ void main()
             vec3 c = toYCoCg(texelFetch(current, p, 0).rgb);
             sum += c;
             sumOfSquares += c * c;
-            vec2 v = texelFetch(motion, p, 0).xy;
-            if (dot(v, v) > dot(velocity, velocity))
-                velocity = v;
+            if (dx != 0 && dy != 0 || dx == dy) {
+                vec2 v = texelFetch(motion, p, 0).xy;
+                if (dot(v, v) > dot(velocity, velocity))
+                    velocity = v;
+            }
         }
     vec3 mean = sum / 9.0;
     vec3 deviation = sqrt(max(sumOfSquares / 9.0 - mean * mean, vec3(0.0)));

@@ -50,6 +50,7 @@ void GLManager::renderFrame()
         lastFrameTime = animationTime;
         return;
     }
+    taaStage->writeDiagnostics = false;
     drawConfiguration(settings(), currentBuffers(), true);
     lastFrameTime = animationTime;
     blitToWindowSize(*outputBuffer, 0, windowWidth, windowHeight);

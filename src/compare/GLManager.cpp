@@ -156,5 +156,13 @@ void GLManager::applySettings(const ComparisonSettings& s)
     sampleShading = s.sampleShading;
     alphaToCoverage = s.alphaToCoverage;
     aaManager->mode = s.mode;
-    temporalAA = s.taa;
+    setTemporalAA(s.taa);
+}
+
+void GLManager::setTemporalAA(bool on)
+{
+    const bool switchedOff = temporalAA && !on;
+    temporalAA = on;
+    if (switchedOff && size_t(composer->views.intermediate) > aaManager->intermediateImages().size())
+        composer->views.intermediate = 0;
 }

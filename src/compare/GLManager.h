@@ -49,6 +49,9 @@ public:
     // of aaManager; applySettings writes them back and rebuilds nothing.
     ComparisonSettings settings() const;
     void applySettings(const ComparisonSettings& settings);
+    // Turns temporal anti-aliasing on or off; off, an intermediate view of
+    // one of its images goes back to the picture.
+    void setTemporalAA(bool on);
 
     // The current configuration's intermediate images: its mode's, then,
     // while temporal anti-aliasing is on, the stage's.

@@ -51,10 +51,7 @@ bool ViewComposer::composesWindow() const
 
 int ViewComposer::shownIntermediate() const
 {
-    // Temporal anti-aliasing switched off takes its images away.
-    const bool shown = views.intermediate > 0 && manager.aaManager->mode == views.intermediateMode &&
-                       size_t(views.intermediate) <= manager.intermediateImages().size();
-    return shown ? views.intermediate - 1 : -1;
+    return views.intermediate > 0 && manager.aaManager->mode == views.intermediateMode ? views.intermediate - 1 : -1;
 }
 
 void ViewComposer::buildComparison()
@@ -88,6 +85,8 @@ void ViewComposer::composeFrame()
         costMeter = new FrameCostMeter(GLEW_ARB_timer_query != 0);
     FrameCostMeter* const meter = views.cost ? costMeter : nullptr;
     const int intermediate = shownIntermediate();
+    // TAA's images follow the mode's; only a resolve that is looked at writes them.
+    manager.taaStage->writeDiagnostics = intermediate >= 0 && manager.temporalAA;
     const bool overlayInPicture = !views.split && views.magnification == 1 && intermediate < 0;
 
     mark(FrameCostMeter::frameStart);

@@ -88,7 +88,7 @@ void toggleAnimation()
 
 void toggleTemporalAA()
 {
-    glManager->temporalAA = !glManager->temporalAA;
+    glManager->setTemporalAA(!glManager->temporalAA);
     post(formatString("Temporal anti-aliasing %s.", glManager->temporalAA ? "enabled" : "disabled"));
 }
 

@@ -7,7 +7,7 @@
 // Element `index` (from 1) of the radical inverse in `base`, in [0, 1).
 double haltonValue(int index, int base);
 
-const int jitterSequenceLength = 16;
+const int jitterSequenceLength = 32;
 
 struct Jitter {
     float x, y;  // in pixels of the buffer drawn into

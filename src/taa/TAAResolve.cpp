@@ -15,15 +15,16 @@ static const float stillFrames = 64.0f;
 
 void TAAStage::resolve(GLRenderTexture* source, GLRenderTexture* target, FrameKind kind)
 {
-    static const GLenum drawBuffers[4] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2,
-                                          GL_COLOR_ATTACHMENT3};
+    static const GLenum withDiagnostics[4] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2,
+                                              GL_COLOR_ATTACHMENT3};
+    static const GLenum withoutDiagnostics[4] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_NONE, GL_NONE};
     if (!historyValid)
         kind = startOver;
     historyValid = true;
     const int i = historyIndex;
     glBindFramebufferEXT(GL_FRAMEBUFFER, resolveFramebuffers[i]);
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, target->texture, 0);
-    glDrawBuffers(4, drawBuffers);
+    glDrawBuffers(4, writeDiagnostics ? withDiagnostics : withoutDiagnostics);
     RUNTIME_ASSERT(glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE,
                    "TAA resolve framebuffer incomplete");
 

@@ -9,7 +9,7 @@ TAAStage::TAAStage(int width, int height)
     : width(width), height(height), velocityProgram(nullptr), resolveProgram(nullptr), chainOutput(nullptr),
       velocityTarget(nullptr),
       history{nullptr, nullptr}, reprojectedTarget(nullptr), motionTarget(nullptr),
-      resolveFramebuffers{0, 0}, historyIndex(0), historyValid(false), frame(0), blendUniform{-1, -1, -1},
+      resolveFramebuffers{0, 0}, historyIndex(0), historyValid(false), frame(0), writeDiagnostics(false), blendUniform{-1, -1, -1},
       lastFrame(0), lastTime(0.0f), lastMode(PPAA_NONE)
 {
     try {

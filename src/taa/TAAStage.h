@@ -67,6 +67,8 @@ public:
     int historyIndex;                      // entry the next resolve writes
     bool historyValid;                     // false until the first resolve and after resetHistory()
     unsigned frame;                        // frames resolved, the jitter's position
+    // Whether resolves write the two diagnostic images (an intermediate view shows one).
+    bool writeDiagnostics;
     GLint blendUniform[3];                 // locations: frame kind, motion weight, still frames
 
     // The last frame resolved, for the next one to tell whether it continues
