@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cmath>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,33 @@ protected:
         m.animationTime = t;
         clearOverlay();
         m.renderFrame();
+    }
+
+    // Frames under a storm of key releases (fixed seed): a key of the list
+    // every 1 to 3 frames, Shift held at half of them. After every frame,
+    // fault() names what is wrong, or is empty; the first fault fails the
+    // test with the frame and the key codes so far.
+    template <class Fault>
+    void keyStorm(const std::vector<int>& keys, unsigned seed, int frames, Fault fault)
+    {
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> pickKey(0, int(keys.size()) - 1);
+        std::uniform_int_distribution<int> framesToNextKey(1, 3);
+        std::bernoulli_distribution shift(0.5);
+        std::ostringstream history;
+        int nextKeyAt = 0;
+        for (int frame = 0; frame < frames; ++frame) {
+            if (frame == nextKeyAt) {
+                const int key = keys[size_t(pickKey(random))];
+                const int mods = shift(random) ? GLFW_MOD_SHIFT : 0;
+                history << (mods ? "S-" : "") << key << " ";
+                release(key, mods);
+                nextKeyAt += framesToNextKey(random);
+            }
+            m.renderFrame();
+            const std::string wrong = fault();
+            ASSERT_TRUE(wrong.empty()) << wrong << "after frame " << frame << ", key codes so far: " << history.str();
+        }
     }
 
     // The window after renderStillFrame(t).

@@ -2,8 +2,8 @@
 // releases (fixed seed), checking after every frame that GL is clean, every
 // view value is in range, and the comparison configuration's buffers match
 // its settings while the split is on and are gone while it is off.
-#include <random>
 #include <sstream>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -44,29 +44,15 @@ using ViewKeyStormTest = ViewerTest;
 TEST_F(ViewKeyStormTest, FourHundredFramesOfViewAndSettingKeysKeepEveryViewInRangeAndTheComparisonBuilt)
 {
     // Cheap presets and steps more often than the expensive ones, so that the frames stay quick.
-    const int keys[] = {GLFW_KEY_1,    GLFW_KEY_1,     GLFW_KEY_5,     GLFW_KEY_6,    GLFW_KEY_2,    GLFW_KEY_7,
+    const std::vector<int> keys = {GLFW_KEY_1,    GLFW_KEY_1,     GLFW_KEY_5,     GLFW_KEY_6,    GLFW_KEY_2,    GLFW_KEY_7,
                         GLFW_KEY_A,    GLFW_KEY_C,     GLFW_KEY_D,     GLFW_KEY_P,    GLFW_KEY_P,    GLFW_KEY_S,
                         GLFW_KEY_W,    GLFW_KEY_T,     GLFW_KEY_B,     GLFW_KEY_F,    GLFW_KEY_I,    GLFW_KEY_I,
                         GLFW_KEY_K,    GLFW_KEY_O,     GLFW_KEY_X,     GLFW_KEY_X,    GLFW_KEY_Z,    GLFW_KEY_Z,
                         GLFW_KEY_LEFT, GLFW_KEY_RIGHT, GLFW_KEY_UP,    GLFW_KEY_DOWN, GLFW_KEY_PERIOD, GLFW_KEY_COMMA};
-    std::mt19937 random(20240613);
-    std::uniform_int_distribution<int> pickKey(0, int(std::size(keys)) - 1);
-    std::uniform_int_distribution<int> framesToNextKey(1, 3);
-    std::bernoulli_distribution shift(0.5);
-
-    std::ostringstream history;
-    int nextKeyAt = 0;
-    for (int frame = 0; frame < 400; ++frame) {
-        if (frame == nextKeyAt) {
-            const int key = keys[pickKey(random)];
-            const int mods = shift(random) ? GLFW_MOD_SHIFT : 0;
-            history << (mods ? "S-" : "") << key << " ";
-            release(key, mods);
-            nextKeyAt += framesToNextKey(random);
-        }
-        m.renderFrame();
-        ASSERT_TRUE(viewsConsistent(m)) << "after frame " << frame << ", key codes so far: " << history.str();
-    }
+    keyStorm(keys, 20240613, 400, [this] {
+        const testing::AssertionResult consistent = viewsConsistent(m);
+        return consistent ? std::string() : std::string(consistent.message()) + " ";
+    });
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // preset and B, the history starting anew after each event that breaks it,
 // the frame with TAA switched off again, and a storm of j among the other keys.
 #include <functional>
-#include <random>
 #include <sstream>
 
 #include <gmock/gmock.h>
@@ -138,25 +137,11 @@ TEST_F(TAAViewerTest, SwitchedOffAgainEveryPixelIsAsBefore)
 // status line says whether TAA is on, and a frame with TAA on resolved it.
 TEST_F(TAAViewerTest, AStormOfJAmongTheOtherKeysKeepsTheStageConsistent)
 {
-    const int keys[] = {GLFW_KEY_J, GLFW_KEY_J,     GLFW_KEY_J,      GLFW_KEY_1, GLFW_KEY_6, GLFW_KEY_2,
-                        GLFW_KEY_A, GLFW_KEY_C,     GLFW_KEY_D,      GLFW_KEY_P, GLFW_KEY_P, GLFW_KEY_S,
-                        GLFW_KEY_W, GLFW_KEY_B,     GLFW_KEY_I,      GLFW_KEY_I, GLFW_KEY_X, GLFW_KEY_Z,
-                        GLFW_KEY_F, GLFW_KEY_O,     GLFW_KEY_PERIOD, GLFW_KEY_COMMA, GLFW_KEY_K, GLFW_KEY_H};
-    std::mt19937 random(7031);
-    std::uniform_int_distribution<int> pickKey(0, int(std::size(keys)) - 1);
-    std::uniform_int_distribution<int> framesToNextKey(1, 3);
-    std::bernoulli_distribution shift(0.5);
-    std::ostringstream history;
-    int nextKeyAt = 0;
-    for (int frame = 0; frame < 300; ++frame) {
-        if (frame == nextKeyAt) {
-            const int key = keys[pickKey(random)];
-            const int mods = shift(random) ? GLFW_MOD_SHIFT : 0;
-            history << (mods ? "S-" : "") << key << " ";
-            release(key, mods);
-            nextKeyAt += framesToNextKey(random);
-        }
-        m.renderFrame();
+    const std::vector<int> keys = {GLFW_KEY_J, GLFW_KEY_J, GLFW_KEY_J, GLFW_KEY_1, GLFW_KEY_6,      GLFW_KEY_2,
+                                   GLFW_KEY_A, GLFW_KEY_C, GLFW_KEY_D, GLFW_KEY_P, GLFW_KEY_P,      GLFW_KEY_S,
+                                   GLFW_KEY_W, GLFW_KEY_B, GLFW_KEY_I, GLFW_KEY_I, GLFW_KEY_X,      GLFW_KEY_Z,
+                                   GLFW_KEY_F, GLFW_KEY_O, GLFW_KEY_K, GLFW_KEY_H, GLFW_KEY_PERIOD, GLFW_KEY_COMMA};
+    keyStorm(keys, 7031, 300, [this] {
         std::ostringstream fault;
         if (GLenum error = glGetError(); error != GL_NO_ERROR)
             fault << "GL error 0x" << std::hex << error << "; ";
@@ -166,12 +151,11 @@ TEST_F(TAAViewerTest, AStormOfJAmongTheOtherKeysKeepsTheStageConsistent)
             fault << "status line \"" << line << "\" with TAA " << (m.temporalAA ? "on" : "off") << "; ";
         if (m.temporalAA && m.taaStage->lastFrame != m.frameNumber)
             fault << "TAA on but not resolved; ";
-        const ComparisonSettings& comparison = m.composer->comparisonSettings;
-        if (m.composer->views.split && comparison.taa &&
+        if (m.composer->views.split && m.composer->comparisonSettings.taa &&
             m.composer->comparisonBuffers.taaStage->lastFrame != m.frameNumber)
             fault << "the comparison's TAA not resolved; ";
-        ASSERT_TRUE(fault.str().empty()) << fault.str() << "after frame " << frame << ", keys: " << history.str();
-    }
+        return fault.str();
+    });
 }
 
 }  // namespace
