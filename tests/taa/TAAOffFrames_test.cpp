@@ -28,26 +28,15 @@ struct RecordedFrame {
     uint64_t digest;
 };
 
-ComparisonSettings configuration(float scaleX, float scaleY, int samples, float shading, bool a2c, PPAAMode mode)
-{
-    ComparisonSettings s;
-    s.scaleX = scaleX;
-    s.scaleY = scaleY;
-    s.sampleCount = samples;
-    s.sampleShading = shading;
-    s.alphaToCoverage = a2c;
-    s.mode = mode;
-    return s;
-}
-
+// Settings: scale x and y, samples, sample shading, alpha-to-coverage, mode.
 const RecordedFrame recordedFrames[] = {
-    {"none", configuration(1, 1, 1, 0, false, PPAA_NONE), 0.0f, 0xdbbb97d6a0ac55c0ull},
-    {"none", configuration(1, 1, 1, 0, false, PPAA_NONE), 7.25f, 0x4f085fcd399794e0ull},
-    {"none", configuration(1, 1, 1, 0, false, PPAA_NONE), 61.5f, 0xba8009f2d9cc7b46ull},
-    {"4x sgssaa a2c smaa", configuration(1, 1, 4, 1, true, PPAA_SMAA), 13.0f, 0x0c64f67f317d12cdull},
-    {"4x sgssaa a2c smaa", configuration(1, 1, 4, 1, true, PPAA_SMAA), 95.75f, 0x2c21c05e318b5fe6ull},
-    {"1.5x0.5 pxaa", configuration(1.5f, 0.5f, 1, 0, false, PPAA_PXAA), 33.5f, 0x7e78e19ce19c7d1full},
-    {"2x2 fxaa", configuration(2, 2, 2, 0.5f, false, PPAA_FXAA), 4.0f, 0x4a1dbf827b3f9c1dull},
+    {"none", ComparisonSettings{1, 1, 1, 0, false, PPAA_NONE}, 0.0f, 0xdbbb97d6a0ac55c0ull},
+    {"none", ComparisonSettings{1, 1, 1, 0, false, PPAA_NONE}, 7.25f, 0x4f085fcd399794e0ull},
+    {"none", ComparisonSettings{1, 1, 1, 0, false, PPAA_NONE}, 61.5f, 0xba8009f2d9cc7b46ull},
+    {"4x sgssaa a2c smaa", ComparisonSettings{1, 1, 4, 1, true, PPAA_SMAA}, 13.0f, 0x0c64f67f317d12cdull},
+    {"4x sgssaa a2c smaa", ComparisonSettings{1, 1, 4, 1, true, PPAA_SMAA}, 95.75f, 0x2c21c05e318b5fe6ull},
+    {"1.5x0.5 pxaa", ComparisonSettings{1.5f, 0.5f, 1, 0.0f, false, PPAA_PXAA}, 33.5f, 0x7e78e19ce19c7d1full},
+    {"2x2 fxaa", ComparisonSettings{2, 2, 2, 0.5f, false, PPAA_FXAA}, 4.0f, 0x4a1dbf827b3f9c1dull},
 };
 
 class TAAOffFramesTest : public ViewerTest {};
