@@ -1,5 +1,9 @@
 #include "app/Diagnostics.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 static std::FILE* warnings = NULL;
 
 void warn(const std::string& line)
@@ -32,4 +36,18 @@ std::string escapeControlBytes(const std::string& text)
         }
     }
     return escaped;
+}
+
+void openNullOntoClosedStandardStreams()
+{
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lower descriptors are open by now, so this one is the lowest free.
+        const int null = open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != descriptor) {
+            dup2(null, descriptor);
+            close(null);
+        }
+    }
 }

@@ -59,8 +59,9 @@ void reportFailedCheck(const std::string& report)
 {
     // Standard error first: nothing in the working directory can hold it up.
     std::cerr << report << std::flush;
-    // The log holds only the last report. It is written only if it is a regular file: a FIFO
-    // would hang the report, a symbolic link would have it overwrite another file.
+    // The log holds only the last report. It replaces only a regular file: a FIFO would hang
+    // the report, a symbolic link would have it overwrite another file. It is written as a new
+    // file, so a hard link to the old one keeps what it held.
     std::string reason;
     if (!writeOutputFile("error.log", report, reason))
         std::cerr << "The report could not be written to error.log: " << reason << ".\n" << std::flush;

@@ -9,6 +9,7 @@
 #include <GLFW/glfw3.h>
 
 #include "app/Activity.h"
+#include "app/Diagnostics.h"
 #include "app/Timer.h"
 #include "compare/GLManager.h"
 #include "controls/Controls.h"
@@ -57,5 +58,6 @@ static int runViewer()
 
 int main()
 {
+    openNullOntoClosedStandardStreams();
     return runReportingFailures(runViewer);
 }

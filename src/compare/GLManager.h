@@ -58,6 +58,8 @@ public:
     std::vector<AAIntermediateImage> intermediateImages() const;
     // The current configuration's buffers as a set, still owned by the fields.
     BufferSet currentBuffers() const;
+    // Exchanges the buffer set in the fields, sizes included, with that one.
+    void swapBufferSet(BufferSet& set);
     // Draws a configuration's picture into a buffer set built for it: the
     // scenes, labels, its status line and (when asked) the overlay into the
     // main buffer, resolved, then post-processed into the output buffer.
@@ -128,8 +130,6 @@ private:
     void build();
     void deleteResources();
     void drawScenes(const ComparisonSettings& configuration, const BufferSet& buffers, bool withOverlay);
-    // Exchanges the buffer set in the fields, sizes included, with that one.
-    void swapBufferSet(BufferSet& set);
     // The scenes' camera, jittered for temporal anti-aliasing when it is on.
     void setSceneCamera(TAAStage* jitteredBy);
     // The 2D state and projection of the labels, status line and overlay, jittered like the scenes.

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/OutputFile.h"
 #include "compare/ComparisonSettings.h"
 
 struct GLFWwindow;
@@ -62,11 +63,5 @@ Preset preset(int n, int maxSamples);
 // Saves what the window shows as "ss_<local time>.png" (suffixed _2, _3 ...
 // when that name is taken) and posts the outcome.
 void takeScreenshot();
-// Stores an encoded capture under the first free name for the time stamp
-// ("ss_<stamp>.png", "ss_<stamp>_2.png", ...) and returns the overlay line
-// that tells how it went. The bytes go whole into a hidden temporary file in
-// the same directory (".jaglens-capture-<stamp>-<pid>.tmp", never taken
-// for a capture), which is then linked to the name: a link never replaces an
-// existing file, so no capture is ever overwritten, and no capture name ever
-// holds less than a whole file, whenever the program is stopped.
-std::string storeCapture(const std::string& png, const char* timeStamp);
+// The overlay line that tells how a capture was saved (GLRenderTexture::saveToPNG).
+std::string captureOutcome(const NewFile& capture);

@@ -1,5 +1,6 @@
 #include "gl/GLRenderTexture.h"
 
+#include <cerrno>
 #include <string>
 
 #include "app/Timer.h"
@@ -155,4 +156,12 @@ std::string GLRenderTexture::encodePNG(int components)
     const std::string png = RGBAImage::readFramebuffer(framebuffer, width, height).encodePNG(components);
     release();
     return png;
+}
+
+NewFile GLRenderTexture::saveToPNG(const char* path, int components)
+{
+    const std::string png = encodePNG(components);
+    if (png.empty())
+        return NewFile{path, ENOMEM};
+    return writeNewFile(path, png);
 }

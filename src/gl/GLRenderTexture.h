@@ -1,12 +1,15 @@
 // One colour texture with its own framebuffer and an optional depth
 // renderbuffer: every off-screen target and every texture of the program.
 // samples == 1 makes a GL_TEXTURE_2D, any other count a multisample texture.
-// A second constructor loads an image file; encodePNG reads a target back.
+// A second constructor loads an image file; saveToPNG reads a target back
+// into a new PNG file.
 #pragma once
 
 #include <string>
 
 #include <GL/glew.h>
+
+#include "app/OutputFile.h"
 
 class GLRenderTexture {
 public:
@@ -27,9 +30,12 @@ public:
     void setWrapping(GLint mode);
     GLenum target() const { return samples == 1 ? GL_TEXTURE_2D : GL_TEXTURE_2D_MULTISAMPLE; }
 
-    // The framebuffer read back and encoded as a PNG file's bytes, top row
-    // first; empty when the encoder fails.
-    std::string encodePNG(int components);
+    // The framebuffer read back and saved as a PNG file of `components`
+    // (3 or 4) 8-bit channels per pixel, top row first: encoded whole before
+    // any file is touched, then written as a new file at path, or at the
+    // next free numbered name when path is taken (app/OutputFile.h), never
+    // replacing a file. Error ENOMEM when the encoder fails.
+    NewFile saveToPNG(const char* path, int components);
 
     GLuint framebuffer;
     GLuint texture;
@@ -44,6 +50,8 @@ public:
     GLenum type;
 
 private:
+    // The framebuffer read back and encoded as a PNG file's bytes; empty when the encoder fails.
+    std::string encodePNG(int components);
     void init(int width, int height, GLenum internalFormat, GLenum format, GLenum type, int samples,
               bool depth);
 };

@@ -6,13 +6,11 @@
 // it is read by the data-file reader (a regular file within an image's size
 // limit), its kind and declared size are read from its header and checked
 // against the largest texture the caller can take and against the most pixels
-// a picture may have. PNG files are decoded by libpng, which verifies every
-// chunk's CRC and the zlib stream's checksum, so that a flipped bit is
-// refused instead of drawn. Other kinds are decoded by stb_image, which pads
-// a truncated file with zeros without a word, so every read past the end is
-// recorded; a TGA, which has no checksum, must hold at least the bytes its
-// header describes (whatever follows them, such as a TGA 2.0 footer, is left
-// unread).
+// a picture may have. There is one reader per format, PNG and TGA
+// (gl/ImageReaders.h); each holds the file to what its format can check: a
+// PNG to its checksums and its end chunk, a TGA, which has no checksum, to
+// the bytes its header describes, which must be the whole file (or all but a
+// TGA 2.0 extension area and footer). Any other kind of file is refused.
 #pragma once
 
 #include <cstdlib>
@@ -32,5 +30,6 @@ public:
     int width = 0;
     int height = 0;
     int components = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, std::free};
+    using Pixels = std::unique_ptr<unsigned char, void (*)(void*)>;
+    Pixels pixels{nullptr, std::free};
 };

@@ -34,9 +34,9 @@ public:
     // texture binding and the pack alignment; a GL error fails a runtime check.
     static RGBAImage readTexture(GLuint texture);
 
-    // Decodes an image file (PNG, or any other format stb_image reads) into
-    // this picture, through the hardened reader of gl/ImageFile.h: grey
-    // becomes R = G = B and a missing alpha 255. False, with a reason that
+    // Decodes an image file (PNG or TGA) into this picture, through the
+    // hardened reader of gl/ImageFile.h: grey becomes R = G = B and a
+    // missing alpha 255. False, with a reason that
     // names the file, when it can't be read, is damaged, or has more than
     // maxDimension pixels in width or height (0: any the reader accepts, at
     // most 8192 x 8192 pixels in all); nothing is decoded before its header

@@ -138,3 +138,44 @@ TEST_P(ProgramWithHostileErrorLog, reportsOnStandardErrorSaysWhyTheLogWasNotWrit
 
 INSTANTIATE_TEST_SUITE_P(Logs, ProgramWithHostileErrorLog, testing::ValuesIn(hostileLogs()),
                          [](const testing::TestParamInfo<HostileLog>& info) { return info.param.name; });
+
+namespace {
+
+void PrintTo(Program program, std::ostream* out) { *out << (program == Program::viewer ? "viewer" : "measure"); }
+
+class ProgramWithHardLinkedErrorLog : public testing::TestWithParam<Program> {};
+
+}  // namespace
+
+// error.log hard-linked to a file outside the working directory: the report
+// goes to a fresh error.log, and the file behind the other name keeps what it held.
+TEST_P(ProgramWithHardLinkedErrorLog, writesAFreshLogAndLeavesTheOtherNameAlone)
+{
+    const std::string directory = viewer_process::stageViewerDirectory();
+    fs::remove(directory + "/textures/grass.tga");
+    const std::string outside = fs::current_path().string() + "/outside.txt";
+    testing_support::writeWholeFile(outside, precious);
+    ASSERT_EQ(link(outside.c_str(), (directory + "/error.log").c_str()), 0);
+
+    std::vector<std::string> commandLine = {JAGLENS_BINARY};
+    if (GetParam() == Program::measure)
+        commandLine = {viewer_process::measureBinary(), "--run-dir", ".", "--configs", "none", "--frames", "2",
+                       "--out", "report"};
+    const viewer_process::Ending ending = viewer_process::runToTheEnd(
+        directory, viewer_process::startProgram(directory, commandLine), std::chrono::seconds(60));
+    ASSERT_TRUE(WIFEXITED(ending.status));
+    EXPECT_EQ(WEXITSTATUS(ending.status), 1);
+
+    EXPECT_EQ(testing_support::readWholeFile(outside), precious);
+    EXPECT_THAT(ending.errorLog, HasSubstr("Could not open image file \"textures/grass.tga\""));
+    struct stat log;
+    ASSERT_EQ(stat((directory + "/error.log").c_str(), &log), 0);
+    EXPECT_EQ(log.st_nlink, 1u);
+    for (const auto& entry : fs::directory_iterator(directory))
+        EXPECT_EQ(entry.path().filename().string().find(".error.log"), std::string::npos) << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramWithHardLinkedErrorLog, testing::Values(Program::viewer, Program::measure),
+                         [](const testing::TestParamInfo<Program>& info) {
+                             return std::string(info.param == Program::viewer ? "viewer" : "measure");
+                         });

@@ -1,6 +1,6 @@
 // The real viewer killed while it saves captures: whenever the kill comes,
-// no ss_*.png is left that is not a whole picture. What a kill between the
-// write and the link leaves is a hidden temporary file, never a capture.
+// no ss_*.png is left that is not a whole picture, and nothing else: a
+// capture is written unnamed until it is whole.
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -35,12 +35,13 @@ TEST(ScreenshotKilled, leavesNoPartialCaptureWhenTheViewerIsKilledWhileItSaves)
 
         for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
             const std::string name = entry.path().filename().string();
-            if (name.rfind(".jaglens-capture-", 0) == 0) {
-                ++temporaries;
-                EXPECT_EQ(entry.path().extension(), ".tmp") << name;
-            }
-            if (name.rfind("ss_", 0) != 0)
+            if (name.rfind("ss_", 0) != 0) {
+                const bool staged = name == "shaders" || name == "textures" || name == "font.ttf" ||
+                                    name == "stdout.txt" || name == "stderr.txt";
+                temporaries += !staged;
+                EXPECT_TRUE(staged) << name << " was left behind";
                 continue;
+            }
             ++captures;
             EXPECT_EQ(entry.path().extension(), ".png") << name;
             RGBAImage capture;
@@ -50,5 +51,5 @@ TEST(ScreenshotKilled, leavesNoPartialCaptureWhenTheViewerIsKilledWhileItSaves)
             EXPECT_EQ(capture.height, 600) << name;
         }
     }
-    std::printf("%d whole captures and %d hidden temporaries left by 8 killed viewers\n", captures, temporaries);
+    std::printf("%d whole captures and %d other files left by 8 killed viewers\n", captures, temporaries);
 }

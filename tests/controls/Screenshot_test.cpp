@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -202,18 +204,99 @@ TEST_F(ScreenshotTest, TheFileHoldsTheSplitMagnifiedOrIntermediateViewTheWindowS
     }
 }
 
-TEST(ScreenshotName, ASecondCaptureInTheSameSecondGetsTheNextFreeSuffixAndNoTemporaryRemains)
+// A file size limit of 1000 bytes while it lives: it stops root too, and a
+// write then comes up short.
+class SmallFileSizeLimit {
+public:
+    SmallFileSizeLimit() : previousHandler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &previous);
+        struct rlimit tiny = previous;
+        tiny.rlim_cur = 1000;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    }
+    ~SmallFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+
+private:
+    struct rlimit previous;
+    void (*previousHandler)(int);
+};
+
+// Stands for a file system without hard links (FAT, many FUSE and network
+// mounts): every link of an unnamed file fails as it fails there.
+class WithoutHardLinks {
+public:
+    WithoutHardLinks() : previous(linkUnnamedFile)
+    {
+        linkUnnamedFile = [](int, const char*) {
+            errno = EPERM;
+            return -1;
+        };
+    }
+    ~WithoutHardLinks() { linkUnnamedFile = previous; }
+
+private:
+    int (*previous)(int, const char*);
+};
+
+class ScreenshotName : public testing::TestWithParam<bool> {};
+
+TEST_P(ScreenshotName, ASecondCaptureInTheSameSecondGetsTheNextFreeSuffixAndNoTemporaryRemains)
 {
+    std::unique_ptr<WithoutHardLinks> withoutHardLinks;
+    if (GetParam())
+        withoutHardLinks = std::make_unique<WithoutHardLinks>();
     const char* stamp = "2024-01-31_09-05-07";
     testing_support::writeWholeFile("ss_2024-01-31_09-05-07_3.png", "earlier capture");
     for (const char* expected : {"ss_2024-01-31_09-05-07.png", "ss_2024-01-31_09-05-07_2.png",
                                  "ss_2024-01-31_09-05-07_4.png"}) {
-        EXPECT_EQ(storeCapture(std::string("png of ") + expected, stamp), std::string("Saved screenshot as ") + expected);
+        EXPECT_EQ(captureOutcome(writeNewFile(std::string("ss_") + stamp + ".png", std::string("png of ") + expected)),
+                  std::string("Saved screenshot as ") + expected);
         EXPECT_EQ(testing_support::readWholeFile(expected), std::string("png of ") + expected);
     }
     EXPECT_EQ(testing_support::readWholeFile("ss_2024-01-31_09-05-07_3.png"), "earlier capture");
     for (const auto& entry : std::filesystem::directory_iterator("."))
         EXPECT_EQ(entry.path().filename().string().find(".jaglens-capture"), std::string::npos) << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, ScreenshotName, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "withoutHardLinks" : "withHardLinks");
+                         });
+
+// Where links fail every capture used to be refused ("Operation not
+// permitted"); the file is now created under its name, whole.
+TEST_F(ScreenshotTest, WithoutHardLinksTheCaptureIsCreatedUnderItsNameWhole)
+{
+    renderStillFrame();
+    const Image window = testing_support::readFramebuffer(0, 800, 600);
+    std::string name;
+    {
+        const WithoutHardLinks withoutHardLinks;
+        name = captureWithT();
+    }
+    ASSERT_FALSE(name.empty()) << lastMessage();
+    const Png png = loadPng(name);
+    ASSERT_EQ(png.width, 800);
+    ASSERT_EQ(png.height, 600);
+    EXPECT_EQ(pixelsDifferingFrom(png, window), 0);
+}
+
+// A write that comes up short removes the file it created under its name.
+TEST(ScreenshotNameWithoutHardLinks, AFileThatCanNotBeWrittenCompletelyIsRemovedAndTheNameKept)
+{
+    const WithoutHardLinks withoutHardLinks;
+    NewFile file;
+    {
+        const SmallFileSizeLimit limit;
+        file = writeNewFile("ss_2024-01-31_09-05-07.png", std::string(5000, 'p'));
+    }
+    EXPECT_EQ(captureOutcome(file), "Could not save screenshot as ss_2024-01-31_09-05-07.png: File too large");
+    EXPECT_FALSE(std::filesystem::exists("ss_2024-01-31_09-05-07.png"));
 }
 
 TEST_F(ScreenshotTest, ADirectoryWhereNoFileCanBeCreatedGetsTheNoNameMessage)
@@ -241,18 +324,12 @@ TEST_F(ScreenshotTest, ADirectoryWhereNoFileCanBeCreatedGetsTheNoNameMessage)
 
 TEST_F(ScreenshotTest, AFileThatCanNotBeWrittenCompletelyIsRemovedAndReportedWithTheReason)
 {
-    // A file size limit stops root too; the write then comes up short.
-    struct rlimit previous;
-    getrlimit(RLIMIT_FSIZE, &previous);
-    struct rlimit tiny = previous;
-    tiny.rlim_cur = 1000;
-    void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
     renderStillFrame();
     const auto bindings = framebufferBindings();
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    release(GLFW_KEY_T);
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
+    {
+        const SmallFileSizeLimit limit;
+        release(GLFW_KEY_T);
+    }
     EXPECT_EQ(framebufferBindings(), bindings);
 
     const std::string message = lastMessage();

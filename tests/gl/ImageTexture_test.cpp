@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -239,6 +240,8 @@ std::string baseFile(Base base)
 // What loading a hostile file must give.
 enum class Outcome {
     truncated,      // refused: the file ends before its pixels do
+    unread,         // refused: the file goes on after its pixels, with no TGA 2.0 footer
+    pngUnread,      // refused: the file goes on after its end chunk
     decoderError,   // refused by the decoder itself (libpng, stb_image)
     refused,        // refused, for whichever reason
     loads,          // a texture of the base image, pixel for pixel
@@ -324,6 +327,19 @@ void fixPngCrc(std::string& bytes, const PngChunk& chunk)
     setBigEndian32(bytes, chunk.at + 8 + chunk.length, pngCrc(bytes, chunk.at + 4, chunk.at + 8 + chunk.length));
 }
 
+// A TGA 2.0 extension area of its fixed 495 bytes behind the pixels, then
+// `tables` bytes (the tables it may point to), then the footer pointing to it.
+std::function<void(std::string&)> appendExtensionAndFooter(size_t tables)
+{
+    return [tables](std::string& bytes) {
+        const size_t extension = bytes.size();
+        bytes += std::string(495 + tables, '\0');
+        setLittleEndian16(bytes, extension, 495);
+        bytes += std::string(8, '\0') + std::string("TRUEVISION-XFILE.", 18);
+        setLittleEndian16(bytes, bytes.size() - 26, unsigned(extension));
+    };
+}
+
 std::vector<HostileImage> hostileImages()
 {
     const size_t rawSize = 18 + size_t(hostileWidth) * hostileHeight * 4;
@@ -343,30 +359,58 @@ std::vector<HostileImage> hostileImages()
         {"rleTgaShortOfOneByte", Base::rleTga, [](std::string& b) { b.pop_back(); }, Outcome::truncated},
         {"tgaWidthDoubled", Base::rawTga, [](std::string& b) { setLittleEndian16(b, 12, 2 * hostileWidth); },
          Outcome::truncated},
-        // A header describing fewer pixels than the file holds can't be told from a whole
-        // file followed by other bytes: it loads as its header says.
+        // A header describing fewer pixels than the file holds leaves bytes unread: it does not fit the file.
         {"tgaWidthOneLess", Base::rawTga, [](std::string& b) { setLittleEndian16(b, 12, hostileWidth - 1); },
-         Outcome::either},
+         Outcome::unread},
         {"tgaHeightHalved", Base::rawTga, [](std::string& b) { setLittleEndian16(b, 14, hostileHeight / 2); },
-         Outcome::either},
-        {"tga24BitsPerPixelOver32", Base::rawTga, setByte(16, 24), Outcome::either},
-        {"tga16BitsPerPixelOver32", Base::rawTga, setByte(16, 16), Outcome::either},
+         Outcome::unread},
+        {"tga24BitsPerPixelOver32", Base::rawTga, setByte(16, 24), Outcome::unread},
+        {"tga16BitsPerPixelOver32", Base::rawTga, setByte(16, 16), Outcome::unread},
+        {"tga8BitsPerPixelOver32", Base::rawTga, setByte(16, 8), Outcome::refused},
         {"tgaGreyOverRgba", Base::rawTga,
          [](std::string& b) {
              b[2] = 3;
              b[16] = 8;
          },
-         Outcome::either},
+         Outcome::unread},
         {"tgaRunLengthFlagOverRawPixels", Base::rawTga, setByte(2, 10), Outcome::refused},
         {"tgaRawFlagOverRunLengthPackets", Base::rleTga, setByte(2, 2), Outcome::truncated},
         {"tgaImageIdLongerThanTheFileHolds", Base::rawTga, setByte(0, 5), Outcome::truncated},
         {"tgaWithBytesBehindItsPixels", Base::rawTga, [](std::string& b) { b += std::string(64, 'x'); },
-         Outcome::loads},
-        {"tgaWithAStrayByte", Base::rawTga, [](std::string& b) { b += '\n'; }, Outcome::loads},
-        {"rleTgaWithAStrayByte", Base::rleTga, [](std::string& b) { b += '\0'; }, Outcome::loads},
+         Outcome::unread},
+        {"tgaWithAStrayByte", Base::rawTga, [](std::string& b) { b += '\n'; }, Outcome::unread},
+        {"rleTgaWithAStrayByte", Base::rleTga, [](std::string& b) { b += '\0'; }, Outcome::unread},
         {"rleTgaWithAVersion2Footer", Base::rleTga,
          [](std::string& bytes) { bytes += std::string(8, '\0') + std::string("TRUEVISION-XFILE.", 18); },
          Outcome::loads},
+        {"tgaWithAnExtensionAreaAndFooter", Base::rawTga, appendExtensionAndFooter(0), Outcome::loads},
+        {"tgaWithAnExtensionAreaItsTablesAndFooter", Base::rawTga, appendExtensionAndFooter(300), Outcome::loads},
+        {"tgaWithAFooterPointingPastItsExtensionArea", Base::rawTga,
+         [](std::string& bytes) {
+             const size_t extension = bytes.size();
+             appendExtensionAndFooter(0)(bytes);
+             setLittleEndian16(bytes, bytes.size() - 26, unsigned(extension + 1));
+         },
+         Outcome::unread},
+        {"tgaWithAnExtensionAreaOfAnotherSize", Base::rawTga,
+         [](std::string& bytes) {
+             const size_t extension = bytes.size();
+             appendExtensionAndFooter(0)(bytes);
+             setLittleEndian16(bytes, extension, 494);
+         },
+         Outcome::unread},
+        {"tgaWithAFooterWithoutItsSignature", Base::rawTga,
+         [](std::string& bytes) {
+             appendExtensionAndFooter(0)(bytes);
+             bytes[bytes.size() - 3] = 'x';
+         },
+         Outcome::unread},
+        {"tgaWithAFooterAloneClaimingAnExtensionArea", Base::rawTga,
+         [](std::string& bytes) {
+             bytes += std::string(8, '\0') + std::string("TRUEVISION-XFILE.", 18);
+             setLittleEndian16(bytes, bytes.size() - 26, 18);
+         },
+         Outcome::unread},
         {"tgaColourMappedWithoutAMap", Base::rawTga,
          [](std::string& b) {
              b[1] = 1;
@@ -382,6 +426,10 @@ std::vector<HostileImage> hostileImages()
         {"pngSixteenBitsOverEight", Base::png, setByte(24, 16), Outcome::decoderError},
         {"pngWithItsLastChunkCut", Base::png, [](std::string& b) { b.resize(b.size() - 1); }, Outcome::decoderError},
         {"pngWithoutItsEndChunk", Base::png, [](std::string& b) { b.resize(b.size() - 12); }, Outcome::decoderError},
+        {"pngWithAStrayByteAfterItsEnd", Base::png, [](std::string& b) { b += '\n'; }, Outcome::pngUnread},
+        {"pngWithAChunkAfterItsEnd", Base::png,
+         [](std::string& b) { b += b.substr(b.size() - 12); },
+         Outcome::pngUnread},
     };
 
     // Seeded bit flips in the compressed pixel data: one to three bits, with the
@@ -457,6 +505,21 @@ std::vector<HostileImage> hostileImages()
     return images;
 }
 
+// The texture of a file, or null with the report of the check that refused it.
+std::unique_ptr<GLRenderTexture> textureOrReport(const char* path, std::string& report)
+{
+    std::unique_ptr<GLRenderTexture> texture;
+    testing::internal::CaptureStderr();
+    try {
+        texture = std::make_unique<GLRenderTexture>(path);
+    } catch (const std::runtime_error& error) {
+        report = error.what();
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    return texture;
+}
+
 class HostileImageFile : public testing::TestWithParam<HostileImage> {};
 
 }  // namespace
@@ -468,16 +531,8 @@ TEST_P(HostileImageFile, isRefusedNamingTheFileOrLoadsAsItsHeaderSays)
     c.mutate(bytes);
     testing_support::writeWholeFile("textures/hostile.image", bytes);
 
-    std::unique_ptr<GLRenderTexture> texture;
     std::string report;
-    testing::internal::CaptureStderr();
-    try {
-        texture = std::make_unique<GLRenderTexture>("textures/hostile.image");
-    } catch (const std::runtime_error& error) {
-        report = error.what();
-    }
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    const std::unique_ptr<GLRenderTexture> texture = textureOrReport("textures/hostile.image", report);
 
     if (texture) {
         EXPECT_TRUE(c.outcome == Outcome::loads || c.outcome == Outcome::either || c.outcome == Outcome::refusedOrSame)
@@ -496,12 +551,133 @@ TEST_P(HostileImageFile, isRefusedNamingTheFileOrLoadsAsItsHeaderSays)
     EXPECT_THAT(report, testing::HasSubstr("\"textures/hostile.image\""));
     const char* reason = c.outcome == Outcome::truncated      ? "before its pixels do: it is truncated."
                          : c.outcome == Outcome::decoderError ? "Could not load image file \"textures/hostile.image\": "
-                                                              : "";
+                         : c.outcome == Outcome::unread ? " bytes after the pixels its header describes (bytes "
+                         : c.outcome == Outcome::pngUnread ? " bytes after its end chunk (IEND), which belong to no "
+                                                             "picture: it is damaged."
+                                                           : "";
     EXPECT_THAT(report, testing::HasSubstr(reason));
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, HostileImageFile, testing::ValuesIn(hostileImages()),
                          [](const testing::TestParamInfo<HostileImage>& info) { return info.param.name; });
+
+namespace {
+
+// A shipped texture changed the way a disk, a download or a careless tool
+// changes a file.
+struct DamagedTexture {
+    std::string name;
+    const char* texture;
+    std::function<void(std::string&)> damage;
+};
+
+void PrintTo(const DamagedTexture& c, std::ostream* out) { *out << c.name; }
+
+std::function<void(std::string&)> flipBits(std::vector<unsigned> bits)
+{
+    return [bits](std::string& bytes) {
+        for (const unsigned bit : bits)
+            bytes[bit / 8] = char(bytes[bit / 8] ^ (1 << bit % 8));
+    };
+}
+
+// The faults that once drew: a depth of 8 bits over 24 or 32 loaded a grey
+// picture from a third or a quarter of the file, and the run-length flag over
+// raw pixels drew their bytes as packets. Then a seeded table: one or two
+// flipped bits anywhere in the header, bytes appended, the file cut short.
+std::vector<DamagedTexture> damagedTextures()
+{
+    const char* grass = "textures/grass.tga";
+    const char* fence = "textures/fence.tga";
+    std::vector<DamagedTexture> cases = {
+        {"grass8BitsPerPixelOver24", grass, setByte(16, 8)},
+        {"fence8BitsPerPixelOver32", fence, setByte(16, 8)},
+        {"grassRunLengthFlagOverRawPixels", grass, setByte(2, 10)},
+        {"fenceRunLengthFlagOverRawPixels", fence, setByte(2, 10)},
+    };
+    std::mt19937 random(20270102);
+    for (int i = 0; i < 40; ++i) {
+        const bool onGrass = i % 2 == 0;
+        const std::string prefix = std::string(onGrass ? "grass" : "fence") + (i < 10 ? "0" : "") + std::to_string(i);
+        switch (random() % 4) {
+        case 0:
+        case 1: {
+            std::vector<unsigned> bits = {unsigned(random() % 144)};
+            if (random() % 2)
+                bits.push_back(unsigned(random() % 144));
+            std::string name = prefix + "HeaderBits";
+            for (const unsigned bit : bits)
+                name += "_" + std::to_string(bit);
+            cases.push_back({name, onGrass ? grass : fence, flipBits(bits)});
+            break;
+        }
+        case 2: {
+            const size_t count = 1 + random() % 600;
+            const char fill = char(random() % 256);
+            cases.push_back({prefix + "With" + std::to_string(count) + "BytesAppended", onGrass ? grass : fence,
+                             [count, fill](std::string& bytes) { bytes += std::string(count, fill); }});
+            break;
+        }
+        default: {
+            const unsigned perMille = unsigned(random() % 1000);
+            cases.push_back({prefix + "CutAt" + std::to_string(perMille) + "PerMille", onGrass ? grass : fence,
+                             [perMille](std::string& bytes) { bytes.resize(bytes.size() * perMille / 1000); }});
+            break;
+        }
+        }
+    }
+    return cases;
+}
+
+// Level 0 of a texture in its own format, top row first as in the file.
+std::vector<uint8_t> texturePixels(GLRenderTexture& texture, bool bottomRowFirst)
+{
+    const size_t rowBytes = size_t(texture.width) * (texture.format == GL_RGBA ? 4 : 3);
+    std::vector<uint8_t> pixels(rowBytes * size_t(texture.height));
+    texture.bindTexture(0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, texture.format, GL_UNSIGNED_BYTE, pixels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    if (bottomRowFirst)
+        for (size_t top = 0, bottom = size_t(texture.height) - 1; top < bottom; ++top, --bottom)
+            std::swap_ranges(pixels.begin() + std::ptrdiff_t(top * rowBytes),
+                             pixels.begin() + std::ptrdiff_t((top + 1) * rowBytes),
+                             pixels.begin() + std::ptrdiff_t(bottom * rowBytes));
+    return pixels;
+}
+
+class DamagedShippedTexture : public testing::TestWithParam<DamagedTexture> {};
+
+}  // namespace
+
+// No damaged texture is drawn: it is refused naming the file, or it is
+// the very picture the shipped file holds. A flip of the header's origin bit
+// describes the same rows stored the other way up, and is drawn so.
+TEST_P(DamagedShippedTexture, isRefusedOrDrawsTheShippedPicture)
+{
+    const DamagedTexture& c = GetParam();
+    const std::string shipped = testing_support::readWholeFile(c.texture);
+    std::string bytes = shipped;
+    c.damage(bytes);
+    ASSERT_NE(bytes, shipped);
+    testing_support::writeWholeFile("textures/damaged.tga", bytes);
+
+    std::string report;
+    const std::unique_ptr<GLRenderTexture> texture = textureOrReport("textures/damaged.tga", report);
+    if (!texture) {
+        EXPECT_THAT(report, testing::HasSubstr("\"textures/damaged.tga\""));
+        return;
+    }
+    GLRenderTexture original(c.texture);
+    ASSERT_EQ(texture->width, original.width);
+    ASSERT_EQ(texture->height, original.height);
+    ASSERT_EQ(texture->format, original.format);
+    const bool otherWayUp = ((bytes[17] ^ shipped[17]) & 0x20) != 0;
+    EXPECT_TRUE(texturePixels(*texture, otherWayUp) == texturePixels(original, false)) << "another picture was drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeded, DamagedShippedTexture, testing::ValuesIn(damagedTextures()),
+                         [](const testing::TestParamInfo<DamagedTexture>& info) { return info.param.name; });
 
 TEST(RenderTexturePNG, savesTheTargetTopRowFirstAlsoForRowsNotAMultipleOfFourBytes)
 {
@@ -513,7 +689,7 @@ TEST(RenderTexturePNG, savesTheTargetTopRowFirstAlsoForRowsNotAMultipleOfFourByt
     for (size_t i = 3; i < picture.rgba.size(); i += 4)
         picture.rgba[i] = 255;
     std::unique_ptr<GLRenderTexture> target(testing_support::newTargetFromImage(picture));
-    testing_support::writeWholeFile("saved.png", target->encodePNG(3));
+    EXPECT_EQ(target->saveToPNG("saved.png", 3).error, 0);
     EXPECT_FALSE(target->bound);
 
     int width = 0, height = 0, components = 0;

@@ -14,6 +14,7 @@
 
 using testing::ElementsAreArray;
 using testing::HasSubstr;
+using testing::Not;
 
 namespace fs = std::filesystem;
 
@@ -183,6 +184,15 @@ TEST(Baseline, comparisonGivesTheChangePerConfigurationAndCellAndNamesWhatIsNew)
     EXPECT_THAT(busier.baselineVerdict[1],
                 HasSubstr("The machine was busier in one run than in the other (load average 5.2 to 6.1 then, 16.0 "
                           "to 20.0 now)"));
+    // A load that fell is a quieter machine, not a busier one.
+    ReportContent quieter;
+    quieter.run.lowestLoad = 1.0;
+    quieter.run.highestLoad = 2.0;
+    compareWithBaseline(baseline, now, {"frame", "all"}, quieter);
+    ASSERT_EQ(quieter.baselineVerdict.size(), 3u);
+    EXPECT_THAT(quieter.baselineVerdict[1], HasSubstr("The machine was quieter in this run than in the baseline's "
+                                                      "(load average 5.2 to 6.1 then, 1.0 to 2.0 now)"));
+    EXPECT_THAT(quieter.baselineVerdict, Not(testing::Contains(HasSubstr("busier"))));
     ASSERT_EQ(content.baseline.size(), 2u);
     const ReportTable& pooled = content.baseline[0];
     EXPECT_THAT(pooled.header,

@@ -90,6 +90,18 @@ double figure(const Figures& figures, const std::string& key, const std::string&
     return value == row->second.end() ? NAN : std::strtod(value->second.c_str(), nullptr);
 }
 
+int frameTimeDots(const std::string& page)
+{
+    const size_t strip = page.find("<svg class=\"chart\" id=\"frame-times\"");
+    if (strip == std::string::npos)
+        return -1;
+    const std::string svg = page.substr(strip, page.find("</svg>", strip) - strip);
+    int dots = 0;
+    for (size_t at = svg.find("<circle"); at != std::string::npos; at = svg.find("<circle", at + 1))
+        ++dots;
+    return dots;
+}
+
 std::vector<std::string> filesIn(const std::string& directory)
 {
     std::vector<std::string> names;

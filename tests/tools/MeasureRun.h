@@ -36,6 +36,9 @@ Figures parseCsv(const std::string& text);
 // The figure as a number; NaN, and a test failure, when there is no such row or column.
 double figure(const Figures& figures, const std::string& key, const std::string& column);
 
+// The dots of the page's frame-time strip, one per timed frame; -1 when the page has no strip.
+int frameTimeDots(const std::string& page);
+
 // The names of the entries of a directory.
 std::vector<std::string> filesIn(const std::string& directory);
 

@@ -148,6 +148,24 @@ TEST(Measure, SmallRunWritesItsTableCsvChartContactSheetIntermediatesAndPageInto
     for (const char* file : {"index.html", "measure.csv", "crops/shader/p8-best-motion.png",
                              "intermediates/tpxaa-history.png", "measure-run.txt"})
         EXPECT_THAT(manifest, HasSubstr(std::string("\nfile ") + file + "\n")) << file;
+    // Three timed frames make one round; the page shows every one of them.
+    EXPECT_THAT(manifest, HasSubstr("\nrounds 1\nseed "));
+    EXPECT_EQ(measure_test::frameTimeDots(testing_support::readWholeFile("report/index.html")), 5 * 3);
+}
+
+TEST(Measure, TheSeedOrdersTheTimingRoundsAndTheRunRecordsIt)
+{
+    // Nineteen frames in seven rounds: five of three, then two of two.
+    const ToolRun run = runMeasure("--run-dir '" + testing_support::workingDirectory() +
+                                   "' --configs p1-none,p8-best --frames 2 --timing-frames 19 --seed 4294967295 "
+                                   "--out report");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("timing round 5/7, 2 configurations, 3 frames each"));
+    EXPECT_THAT(run.err, HasSubstr("timing round 7/7, 2 configurations, 2 frames each"));
+    EXPECT_THAT(run.out, HasSubstr("cost the median of 7 rounds (19 frames, every configuration in every round, "
+                                   "shuffled by seed 4294967295)"));
+    EXPECT_THAT(testing_support::readWholeFile("report/measure-run.txt"),
+                HasSubstr("\nrounds 7\nseed 4294967295\n"));
 }
 
 TEST(Measure, ReferenceMatchesItselfAndNoAntiAliasingHasMoreEdgeErrorThanTheBestPreset)
@@ -223,6 +241,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"optionInPlaceOfValue", "--csv --sheet x.png", "--csv needs a value"},
         BadArguments{"wordsForANumber", "--timing-frames many",
                      "bad value \"many\" for --timing-frames: a whole number from 1 to 10000"},
+        BadArguments{"seedBeyondThirtyTwoBits", "--seed 4294967296",
+                     "bad value \"4294967296\" for --seed: a whole number from 0 to 4294967295"},
+        BadArguments{"negativeSeed", "--seed -3", "bad value \"-3\" for --seed: a whole number from 0 to 4294967295"},
         BadArguments{"timeNotFinite", "--time inf", "bad value \"inf\" for --time: a finite number"},
         BadArguments{"timeBeyondTheFrameStep", "--time 1e7",
                      "bad value \"1e7\" for --time: a finite number from -16000 to 16000 (further from 0, single "

@@ -146,4 +146,58 @@ TEST(Verdict, namesTheBestAndLowestAndSaysWhichStepsAreWithinTheNoise)
                 ElementsAreArray({"Not significant: a and b have the same edge error within 0.005 levels."}));
 }
 
+TEST(Verdict, configurationsTimedInRoundsAreComparedRoundByRound)
+{
+    // A load that swings from round to round: the spreads all overlap, yet
+    // none is cheaper than p4 and p4 than p8 in every round. p2 is cheaper
+    // than p4 by its median alone: in half the rounds it costs more.
+    const std::vector<double> load = {1.0, 2.5, 1.2, 3.0, 1.1, 2.2, 1.7, 2.8};
+    auto rounds = [&](double cost, double swing) {
+        std::vector<double> timed;
+        for (size_t r = 0; r < load.size(); ++r)
+            timed.push_back(cost * load[r] + (r % 2 ? swing : -swing));
+        return timed;
+    };
+    const Spread wide = {6.0, 2.0, 20.0};
+    std::vector<VerdictEntry> entries = {
+        {"none", {4.0, 2.0, 20.0}, 14.0, rounds(2.0, 0.0)},
+        {"p2", {5.9, 2.0, 20.0}, 11.0, rounds(3.0, 0.5)},
+        {"p4", wide, 3.0, rounds(3.0, 0.0)},
+        {"p8", {15.0, 2.0, 20.0}, 1.0, rounds(6.0, 0.0)},
+    };
+    const Verdict verdict = judgeTradeOffs(entries, " ms");
+    EXPECT_THAT(verdict.front, ElementsAreArray({0u, 1u, 2u, 3u}));
+    ASSERT_EQ(verdict.trust.size(), 1u) << testing::PrintToString(verdict.trust);
+    EXPECT_EQ(verdict.trust[0], "Not significant: p4 costs 0.10 ms more than p2; round by round the difference lies "
+                                "between -0.50 and 0.50 ms (95 % interval), which holds zero: this run can't tell "
+                                "their costs apart.");
+
+    // p4 dearer than p2 by the medians, cheaper in every round.
+    std::vector<VerdictEntry> reversed = entries;
+    for (double& round : reversed[2].rounds)
+        round -= 0.6;
+    EXPECT_THAT(judgeTradeOffs(reversed, " ms").trust,
+                ElementsAreArray({"Not significant: p4 costs 0.10 ms more than p2 by the medians, yet round by round "
+                                  "the difference lies between -1.10 and -0.10 ms (95 % interval): this run can't "
+                                  "tell which costs more."}));
+    // p2 off the front, behind p4 by an error far larger and a cost the rounds can't tell from its own.
+    std::vector<VerdictEntry> behind = entries;
+    behind[1].error = 12.0;
+    behind[1].cost.median = 6.1;
+    EXPECT_THAT(judgeTradeOffs(behind, " ms").trust,
+                ElementsAreArray({"Not significant: p2 is off the front only by cost differences the rounds don't "
+                                  "bear out: it may belong on it."}));
+
+    entries.erase(entries.begin() + 1);
+    EXPECT_THAT(judgeTradeOffs(entries, " ms").trust,
+                ElementsAreArray({"Every cost step along the front holds round by round, and every error step is "
+                                  "larger than the tables' resolution: the ranking holds."}));
+    // Five rounds can't tell anything apart, however they lie: one sentence says so for every pair.
+    for (VerdictEntry& entry : entries)
+        entry.rounds.resize(5);
+    EXPECT_THAT(judgeTradeOffs(entries, " ms").trust,
+                ElementsAreArray({"Not significant: 5 timing rounds are too few to tell any two costs apart (it "
+                                  "takes 6; give more --timing-frames)."}));
+}
+
 }  // namespace

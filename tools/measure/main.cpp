@@ -25,6 +25,7 @@
 
 int main(int argc, char** argv)
 {
+    openNullOntoClosedStandardStreams();
     Options options;
     OutputPaths paths;
     std::string error;

@@ -307,11 +307,18 @@ void compareWithBaseline(const Baseline& baseline, const std::vector<ComparedCon
             formatString("%zu of the %zu configurations got %s together: more likely the machine's speed changed "
                          "between the runs than theirs; their edge errors are exact either way.",
                          together, compared, cheaper.size() > dearer.size() ? "cheaper" : "dearer"));
+    // "Busier" only when the load rose; a load that fell made the machine quieter.
     const RunInfo& run = content.run;
-    if (run.highestLoad < baseline.lowestLoad || baseline.highestLoad < run.lowestLoad)
+    if (baseline.highestLoad < run.lowestLoad)
         content.baselineVerdict.push_back(formatString("The machine was busier in one run than in the other (load "
                                                        "average %.1f to %.1f then, %.1f to %.1f now): a cost change "
                                                        "beyond the spreads may be the machine's.",
+                                                       baseline.lowestLoad, baseline.highestLoad, run.lowestLoad,
+                                                       run.highestLoad));
+    else if (run.highestLoad < baseline.lowestLoad)
+        content.baselineVerdict.push_back(formatString("The machine was quieter in this run than in the baseline's "
+                                                       "(load average %.1f to %.1f then, %.1f to %.1f now): a cost "
+                                                       "change beyond the spreads may be the machine's.",
                                                        baseline.lowestLoad, baseline.highestLoad, run.lowestLoad,
                                                        run.highestLoad));
     if (!missing.empty())

@@ -61,7 +61,8 @@ std::string symbolSvg(Symbol symbol, double x, double y, const char* colour)
     return "";
 }
 
-// A round step for about `ticks` grid lines over [0, top]: 1, 2 or 5 times a power of ten.
+}  // namespace
+
 double tickStep(double top, int ticks)
 {
     const double raw = top / ticks;
@@ -72,7 +73,6 @@ double tickStep(double top, int ticks)
     return 10.0 * power;
 }
 
-// The axis from 0 to a little above the largest value, ending on a step.
 double axisTop(double largest, int ticks)
 {
     if (!(largest > 0.0))
@@ -86,8 +86,6 @@ std::string tickText(double value, double step)
     const int decimals = step >= 1.0 ? 0 : int(std::ceil(-std::log10(step)));
     return formatString("%.*f", decimals, value);
 }
-
-}  // namespace
 
 std::string chartStyleNote()
 {

@@ -48,3 +48,11 @@ extern const char* const frontColour;
 
 // What the colours and symbols stand for, one sentence.
 std::string chartStyleNote();
+
+// The axes of the charts: a round step for about `ticks` grid lines over
+// [0, top] (1, 2 or 5 times a power of ten), the axis from 0 to a little
+// above the largest value ending on a step, and a tick's text with the
+// decimals its step needs.
+double tickStep(double top, int ticks);
+double axisTop(double largest, int ticks);
+std::string tickText(double value, double step);

@@ -49,6 +49,10 @@ std::vector<std::pair<std::string, std::string>> runValues(const RunInfo& run, b
     // A picture run is one still frame: no animation time, no sequence.
     if (!pictureRun)
         values.insert(values.end(), {{"time", formatString("%g", double(time))}, {"frames", std::to_string(frames)}});
+    // The order of the timing rounds comes back with --seed.
+    if (run.rounds.count > 0)
+        values.insert(values.end(),
+                      {{"rounds", std::to_string(run.rounds.count)}, {"seed", std::to_string(run.rounds.seed)}});
     return values;
 }
 

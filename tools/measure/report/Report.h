@@ -5,15 +5,25 @@
 // the CSV with two more.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "measure/report/Chart.h"
 #include "measure/report/CropPictures.h"
+#include "measure/report/FrameTimeStrip.h"
 #include "measure/report/Intermediates.h"
 #include "measure/metrics/Spread.h"
 #include "measure/report/Verdict.h"
+
+// A scene run's timing rounds: the seed of their order, how many (none in
+// a picture run) and the machine's load average as each ended.
+struct TimingRounds {
+    uint64_t seed = 0;
+    int count = 0;
+    std::vector<double> loads;
+};
 
 // What the run was, for the heading of every output.
 struct RunInfo {
@@ -23,6 +33,7 @@ struct RunInfo {
     std::string date;       // local time the run started, "2026-11-01 13:20"
     double seconds = 0.0;   // how long the run took, writing excluded
     double lowestLoad = 0.0, highestLoad = 0.0;  // load averages while costs were timed
+    TimingRounds rounds;
 };
 
 struct ReportTable {
@@ -41,6 +52,8 @@ struct ReportContent {
     std::vector<std::string> baselineVerdict;  // what changed since the baseline; empty without one
     ChartFigures chart;
     std::string chartNote;    // how to read the chart
+    std::string significanceNote = significanceRule;  // when a difference counts, under the verdict
+    std::vector<FrameTimes> frameTimes;  // every configuration's timed frames; empty: none shown
     ReportTable pooled;       // one row per distinct configuration
     std::vector<ReportTable> matrices;  // one figure per configuration and cell: on the page
     std::vector<ReportTable> baseline;  // the changes since the baseline

@@ -10,7 +10,6 @@
 
 #include "measure/report/CropPictures.h"
 #include "measure/report/HtmlText.h"
-#include "measure/metrics/Spread.h"
 #include "app/stuff.h"
 
 namespace fs = std::filesystem;
@@ -141,7 +140,7 @@ void writeVerdict(std::ostream& page, const ReportContent& content)
             page << "<p>" << htmlEscaped(sentence) << "</p>\n";
         page << "</div>\n";
     }
-    page << "<p class=\"note\">" << htmlEscaped(significanceRule)
+    page << "<p class=\"note\">" << htmlEscaped(content.significanceNote)
          << " Best for its cost: of the front, the configuration that removes the most edge error per extra "
             "millisecond over the front's cheapest.</p>\n</section>\n";
 }
@@ -276,6 +275,12 @@ std::string reportPage(const ReportContent& content, const OutputPaths& paths)
     const std::vector<std::string>& header = content.pooled.header;
     const auto front = std::find(header.begin(), header.end(), "front");
     writeTable(page, content.pooled, front == header.end() ? -1 : int(front - header.begin()));
+    if (!content.frameTimes.empty())
+        page << "<section id=\"frame-time-spread\">\n<p class=\"note\">Every timed frame of each configuration "
+                "as a dot, its cost (the median of its rounds) as the bar across its row. Rows wider than their "
+                "neighbours' or in two clumps show a load that came and went; the rounds pair every "
+                "configuration's frames with the others' timed at the same time.</p>\n"
+             << frameTimesSvg(content.frameTimes, contentWidth - 8) << "</section>\n";
     for (const ReportTable& table : content.baseline)
         writeTable(page, table);
     for (const ReportTable& table : content.matrices)

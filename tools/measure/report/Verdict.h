@@ -13,6 +13,10 @@ struct VerdictEntry {
     std::string name;  // every name of the configuration, "p1-none, none"
     Spread cost;       // milliseconds
     double error;      // edge MAE
+    // The cost of each timing round, when the configurations were timed in
+    // rounds together: two such entries are compared round by round, others
+    // by their interquartile ranges.
+    std::vector<double> rounds = {};
 };
 
 struct Verdict {

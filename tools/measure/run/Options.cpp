@@ -1,5 +1,7 @@
 #include "measure/run/Options.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -77,6 +79,20 @@ bool parseTime(const std::string& value, Options& options, std::string& error)
     return true;
 }
 
+bool parseSeed(const std::string& value, Options& options, std::string& error)
+{
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long parsed = std::strtoull(value.c_str(), &end, 10);
+    if (value.empty() || !std::isdigit((unsigned char)value[0]) || *end != '\0' || errno == ERANGE ||
+        parsed > largestSeed) {
+        error = formatString("a whole number from 0 to %llu", (unsigned long long)largestSeed);
+        return false;
+    }
+    options.seed = int64_t(parsed);
+    return true;
+}
+
 bool parseConfigurations(const std::string& list, Options& options, std::string& error)
 {
     options.configurations.clear();
@@ -137,8 +153,11 @@ const std::vector<ValueOption>& valueOptions()
         {"time", "T", "animation time of the measured frame, -16000 to 16000 (default 40)", parseTime},
         {"frames", "N", "frames in the flicker sequence, 2 to 1000 (default 16)",
          wholeNumber(&Options::frames, 2, 1000)},
-        {"timing-frames", "N", "frames timed for the median cost, 1 to 10000 (default 101)",
+        {"timing-frames", "N", "frames timed per configuration, three a round, 1 to 10000 (default 101)",
          wholeNumber(&Options::timingFrames, 1, 10000)},
+        {"seed", "N", "seed of the order the configurations are timed in, round by round, 0 to 4294967295 "
+                      "(default: a new one each run, recorded in measure-run.txt)",
+         parseSeed},
         {"csv", "FILE", "figures as CSV (default OUT/measure.csv)", path(&Options::csvPath)},
         {"sheet", "FILE", "contact sheet PNG (default OUT/contact-sheet.png)", path(&Options::sheetPath)},
         {"intermediates", "DIR", "the chains' intermediate images (default OUT/intermediates)",
@@ -203,6 +222,10 @@ bool checkPictureRun(const cxxopts::ParseResult& result, Options& options, std::
                                                  "as one still frame";
             return false;
         }
+    if (result.count("seed")) {
+        error = "--seed does not apply to pictures (--image): it orders the timing rounds of the scenes";
+        return false;
+    }
     if (!result.count("configs")) {
         options.configurations = modeConfigurations();
         return true;

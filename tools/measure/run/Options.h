@@ -2,6 +2,7 @@
 // directory the tool was started in, before it enters the run directory.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct Options {
     float time = 40.0f;      // animation time of the measured frame, at most largestTime from 0
     int frames = 16;         // length of the sequence for flicker, the first frame at `time`
     int timingFrames = 101;  // frames whose median cost is reported
+    int64_t seed = -1;       // of the timing rounds' order; -1: a new one for the run
     bool paused = false;     // every frame at `time`, as the paused viewer shows it
     // Outputs that may live elsewhere; empty: in outDirectory under their own names.
     std::string csvPath;
@@ -40,6 +42,8 @@ struct Options {
 // more, over 1 % of the 1/6 between two frames, and at 2^22 a frame step is
 // lost altogether. 16000 keeps a sequence of 1000 frames (167 units) below 2^14.
 const float largestTime = 16000.0f;
+
+const uint64_t largestSeed = 4294967295u;
 
 // Fills options from the arguments; false with a one-line reason on a bad argument.
 bool parseOptions(int argc, char** argv, Options& options, std::string& error);

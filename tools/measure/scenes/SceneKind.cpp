@@ -8,6 +8,7 @@
 #include "measure/run/RunDirectory.h"
 #include "measure/scenes/SceneMeasurement.h"
 #include "measure/scenes/SceneReport.h"
+#include "measure/scenes/TimingRounds.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ struct SceneRun {
     ReferenceSequence reference;
     std::vector<CropColumn> referenceCrops;
     std::vector<ConfigurationResult> results;
+    TimingRounds rounds;
 };
 
 // The viewer's GLManager reads the run directory's files in the viewer's order.
@@ -28,7 +30,8 @@ void buildManager()
                                           << " pixel wide textures; the driver allows " << maxSize);
 }
 
-// The reference, then every configuration; configurations of the same settings are measured once.
+// The reference, then every configuration's pictures, configurations of the
+// same settings once; then their costs, timed in rounds together.
 void measureScenes(SceneRun& run, const Options& options, const OutputPaths& staged)
 {
     run.reference = renderReference(*glManager, options, staged.crops, run.referenceCrops);
@@ -45,13 +48,15 @@ void measureScenes(SceneRun& run, const Options& options, const OutputPaths& sta
         run.results.push_back(
             measureConfiguration(*glManager, configuration, run.reference, options, staged.crops, progress));
     }
+    run.rounds = timeInRounds(*glManager, run.results, options);
     delete glManager;
     glManager = NULL;
 }
 
-RunReport sceneReport(const SceneRun& run, const Options& options, const OutputPaths& staged, const RunInfo& info)
+RunReport sceneReport(const SceneRun& run, const Options& options, const OutputPaths& staged, RunInfo info)
 {
     RunReport report;
+    info.rounds = run.rounds;
     report.content = sceneReportContent(run.results, options, info, run.referenceCrops);
     for (const ConfigurationResult& result : run.results) {
         const std::vector<IntermediateImage> images =

@@ -5,11 +5,9 @@
 
 #include "measure/report/ContactSheet.h"
 #include "measure/scenes/FrameCapture.h"
-#include "measure/run/GpuTimer.h"
 #include "measure/report/Intermediates.h"
 #include "app/Timer.h"
 #include "app/stuff.h"
-#include "ppaa/FullscreenQuad.h"
 
 // TPXAA's history starts cleared after a rebuild; these frames give it the
 // history a running viewer would have at the measured time.
@@ -91,37 +89,6 @@ ConfigurationResult* findSameSettings(std::vector<ConfigurationResult>& results,
     return nullptr;
 }
 
-static FrameCost measureCost(GLManager& manager, const Options& options)
-{
-    GpuTimer frameTimer;
-    GpuTimer postTimer;
-    std::vector<double> draw, post, frame;
-    for (int i = 0; i < untimedFrames + options.timingFrames; ++i) {
-        prepareFrame(manager, options.time);
-        frameTimer.begin();
-        manager.renderFrame();
-        frameTimer.end();
-        setPostProcessState(manager.bufferWidth, manager.bufferHeight);
-        postTimer.begin();
-        manager.aaManager->apply(manager.resolveBuffer, manager.outputBuffer);
-        postTimer.end();
-        if (i < untimedFrames)
-            continue;
-        const double frameMilliseconds = frameTimer.milliseconds();
-        const double postMilliseconds = postTimer.milliseconds();
-        frame.push_back(frameMilliseconds);
-        post.push_back(postMilliseconds);
-        draw.push_back(frameMilliseconds - postMilliseconds);
-    }
-    RUNTIME_GL_ASSERT("Timing the frames failed");
-    FrameCost cost;
-    cost.draw = spreadOf(draw);
-    cost.post = spreadOf(post);
-    cost.frame = spreadOf(frame);
-    cost.loadAverage = loadAverage();
-    return cost;
-}
-
 // The configuration's crop of each measured cell, its difference from the
 // reference's and its motion over the first frames of the sequence.
 static void writeCrops(ConfigurationResult& result, const std::vector<std::vector<RGBAImage>>& motion,
@@ -200,9 +167,6 @@ ConfigurationResult measureConfiguration(GLManager& manager, const Configuration
     for (int scene : options.scenes)
         result.all.add(result.cells[size_t(scene)]);
     writeCrops(result, motion, reference, options, cropsDirectory);
-
-    std::cerr << ", " << options.timingFrames << " timed";
-    result.cost = measureCost(manager, options);
     std::cerr << formatString(", %.1f s\n", stopwatch.elapsedMicroseconds() / 1e6);
     return result;
 }

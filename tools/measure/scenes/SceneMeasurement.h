@@ -17,10 +17,13 @@
 // GL-side cost of one frame over the timed frames. frame:
 // GLManager::renderFrame as a whole; post: a separate AAManager::apply on
 // the same resolved frame; draw: frame minus post, that is scenes, text,
-// resolve and the window blit.
+// resolve and the window blit. Each the median of the timing rounds with
+// the quartiles of every timed frame.
 struct FrameCost {
     Spread draw, post, frame;
-    double loadAverage = 0.0;  // of the machine over the last minute, when the timing ended
+    double loadAverage = 0.0;         // of the machine over the last minute, the median as the rounds ended
+    std::vector<double> frameRounds;  // the whole frame's cost of each round, for the paired comparisons
+    std::vector<double> frameTimes;   // every timed frame, in the order timed
 };
 
 // Where each measured cell's crop lies, in the window picture: where its
@@ -61,7 +64,9 @@ ReferenceSequence renderReference(GLManager& manager, const Options& options, co
 ConfigurationResult* findSameSettings(std::vector<ConfigurationResult>& results, const GLManager& manager,
                                       const Configuration& configuration);
 
-// Measures the configuration the manager has been set to, writing its crops under `cropsDirectory`.
+// Measures the pictures of the configuration the manager has been set to,
+// writing its crops under `cropsDirectory`; its cost is timed later, in
+// rounds with the others (TimingRounds.h).
 ConfigurationResult measureConfiguration(GLManager& manager, const Configuration& configuration,
                                          const ReferenceSequence& reference, const Options& options,
                                          const std::string& cropsDirectory, const std::string& progressPrefix);

@@ -7,6 +7,7 @@
 #include "measure/report/Csv.h"
 #include "measure/scenes/FrameCapture.h"
 #include "app/stuff.h"
+#include "measure/run/InterleavedTiming.h"
 
 static std::vector<std::string> errorColumns(const CellFigures& figures, int decimals)
 {
@@ -15,12 +16,50 @@ static std::vector<std::string> errorColumns(const CellFigures& figures, int dec
             figureText(figures.flicker.meanAbsolute(), decimals)};
 }
 
-std::string measuringConditions(const Options& options)
+std::string measuringConditions(const Options& options, const RunInfo& run)
 {
-    return formatString("Animation time %g, flicker over %d frames %.4g apart, cost the median of %d frames with "
-                        "its interquartile range (IQR).",
-                        double(options.time), options.frames, double(frameStep), options.timingFrames);
+    return formatString("Animation time %g, flicker over %d frames %.4g apart; cost the median of %d %s (%d "
+                        "frames, every configuration in every round, shuffled by seed %llu) with the interquartile "
+                        "range (IQR) of its frames.",
+                        double(options.time), options.frames, double(frameStep), run.rounds.count,
+                        run.rounds.count == 1 ? "round" : "rounds", options.timingFrames,
+                        (unsigned long long)run.rounds.seed);
 }
+
+// Costs that the work rules out: a configuration doing all another does,
+// and more, measured cheaper round by round. Then the page gives no cost
+// verdict, only the exact edge errors.
+static std::vector<std::string> unreliableTimings(const std::vector<ConfigurationResult>& results,
+                                                  const std::vector<ImpossibleOrder>& impossible)
+{
+    std::vector<std::string> sentences = {
+        "The timings are unreliable: no cost verdict from this run.",
+        "A configuration that does all the work of another, and more, measured cheaper beyond the noise of the "
+        "rounds; costs that contradict the work say the machine's load, not the configurations, decided them."};
+    for (const ImpossibleOrder& pair : impossible) {
+        const PairedDifference& difference = pair.difference;
+        sentences.push_back(formatString("%s does all the work of %s and more, yet measured %.2f ms cheaper "
+                                         "round by round (95 %% interval %.2f to %.2f ms cheaper).",
+                                         results[pair.containing].label().c_str(),
+                                         results[pair.contained].label().c_str(), -difference.median,
+                                         -difference.high, -difference.low));
+    }
+    size_t lowest = 0;
+    for (size_t i = 1; i < results.size(); ++i)
+        if (results[i].all.edgeError.meanAbsolute() < results[lowest].all.edgeError.meanAbsolute())
+            lowest = i;
+    sentences.push_back(formatString("Lowest edge error: %s (edge MAE %.2f); edge errors are exact whatever the "
+                                     "load. Measure the costs again on a quieter machine or with more "
+                                     "--timing-frames.",
+                                     results[lowest].label().c_str(), results[lowest].all.edgeError.meanAbsolute()));
+    return sentences;
+}
+
+// Under the verdict: how the costs of the rounds are compared.
+static const char* const roundsRule =
+    "One cost is lower than another only when the 95 % interval of their per-round differences excludes zero; "
+    "against a baseline, two costs differ significantly when their interquartile ranges (IQR, the middle half of "
+    "the timed frames) do not overlap. Edge errors differ by 0.005 levels or more.";
 
 void addSceneTables(ReportContent& content, const std::vector<ConfigurationResult>& results,
                      const std::vector<size_t>& front, const Options& options)
@@ -174,24 +213,37 @@ ReportContent sceneReportContent(const std::vector<ConfigurationResult>& results
                                  const RunInfo& run, const std::vector<CropColumn>& crops)
 {
     ReportContent content;
-    std::vector<double> loads;
     std::vector<VerdictEntry> entries;
+    std::vector<ComparisonSettings> work;
+    RoundTimings rounds;
     for (const ConfigurationResult& result : results) {
-        loads.push_back(result.cost.loadAverage);
-        entries.push_back({result.label(), result.cost.frame, result.all.edgeError.meanAbsolute()});
+        entries.push_back(
+            {result.label(), result.cost.frame, result.all.edgeError.meanAbsolute(), result.cost.frameRounds});
+        work.push_back(result.settings);
+        rounds.push_back(result.cost.frameRounds);
+        content.frameTimes.push_back({result.label(), result.cost.frameTimes, result.cost.frame.median});
     }
     content.run = run;
-    noteLoad(content.run, loads);
-    content.conditions = measuringConditions(options);
-    const std::vector<size_t> front = addVerdict(content, entries, " ms");
+    noteLoad(content.run, run.rounds.loads);
+    content.conditions = measuringConditions(options, run);
+    content.significanceNote = roundsRule;
+    const std::vector<ImpossibleOrder> impossible = checkOrderAgainstWork(work, rounds);
+    std::vector<size_t> front;
+    if (impossible.empty())
+        front = addVerdict(content, entries, " ms");
+    else
+        content.verdict = unreliableTimings(results, impossible);
     content.chart = sceneChartFigures(results, options);
+    // No front where the costs can't be trusted.
+    for (ChartPanel& panel : content.chart.panels)
+        panel.front = panel.front && impossible.empty();
     content.chartNote = "Each point is one configuration: its edge MAE (error on the reference's edge pixels, "
                         "0\u2013255 levels) over every measured cell against the median GL cost of its whole frame. "
                         "Lower is closer to the reference, further left is cheaper.";
     content.figuresNote = "MAE and PSNR against the reference over the whole cell and on edge pixels; flicker is "
                           "the frame-to-frame change the scene's motion does not explain; frame, post-process and "
-                          "draw cost in ms, with the interquartile range of the timed frames and the machine's load "
-                          "average as they were timed. The CSV has two more decimals.";
+                          "draw cost in ms, the median of the timing rounds with the interquartile range of the "
+                          "timed frames, and the machine's load average over the rounds. The CSV has two more decimals.";
     content.cropNote = formatString("%d-pixel crops, each where its cell's reference has the most edge pixels, "
                                     "magnified %dx without filtering: the reference's once, then for every "
                                     "configuration its crop, its difference from the reference's and its motion.",

@@ -12,8 +12,8 @@
 #include "measure/run/Options.h"
 #include "measure/report/Report.h"
 
-// "Animation time 40, flicker over 16 frames 0.1667 apart, cost the median of 101 frames ..."
-std::string measuringConditions(const Options& options);
+// "Animation time 40, flicker over 16 frames 0.1667 apart; every configuration timed in each of 34 rounds ..."
+std::string measuringConditions(const Options& options, const RunInfo& run);
 
 // The pooled table (`front` marked), the matrices of edge MAE and flicker
 // per cell, and the long tables: each configuration per cell, the cells.
