@@ -122,6 +122,36 @@ TEST_F(TAAViewerTest, TheHistoryStartsAnewAfterEveryEventThatBreaksIt)
     EXPECT_FALSE(historyStartedAnew()) << "after a frame step";
 }
 
+TEST_F(TAAViewerTest, IShowsTheMotionTheReprojectedHistoryAndTheRectificationAfterTheModesImages)
+{
+    release(GLFW_KEY_J);
+    release(GLFW_KEY_P);  // FXAA: its luma input, then TAA's three
+    m.animate = false;
+    std::vector<std::string> shown;
+    for (int i = 0; i < 5; ++i) {
+        const size_t before = viewer_testing::overlay().messages.size();
+        release(GLFW_KEY_I);
+        shown.push_back(viewer_testing::messagesSince(before).front());
+        stepFrames(1);
+        if (m.composer->shownIntermediate() >= 1) {
+            // The images the view decodes are this frame's.
+            EXPECT_TRUE(m.taaStage->writeDiagnostics);
+        }
+    }
+    EXPECT_THAT(shown, testing::Contains("Intermediate view: TAA motion vectors"));
+    EXPECT_THAT(shown, testing::Contains("Intermediate view: TAA reprojected history"));
+    EXPECT_THAT(shown, testing::Contains("Intermediate view: TAA rectification"));
+    EXPECT_EQ(shown.back(), "Intermediate view off: the picture.");
+    // Switched off while one of its images shows, TAA leaves the picture.
+    release(GLFW_KEY_I);
+    release(GLFW_KEY_I);
+    ASSERT_EQ(m.composer->shownIntermediate(), 1);
+    release(GLFW_KEY_J);
+    m.renderFrame();
+    EXPECT_EQ(m.composer->shownIntermediate(), -1);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(TAAViewerTest, SwitchedOffAgainEveryPixelIsAsBefore)
 {
     const Image before = windowAt(12.5f);
