@@ -34,7 +34,8 @@ std::string GLManager::statusLine() const
 
 void GLManager::renderFrame()
 {
-    // Only the clock below and the frame-step keys move the time in small steps.
+    // A change since the last frame that the clock below did not make: the
+    // frame-step keys' small steps move the scenes, a larger one is a jump.
     clockJumped = std::fabs(animationTime - lastFrameTime) > largestClockStep;
     ++frameNumber;
     overlayStill = overlayUnchanged();
