@@ -1,7 +1,8 @@
 // Post-process cost of every mode: the whole AAManager::apply, luma pass
 // included, on a frame of the real viewer, at 800 x 600 (scale 1) and
 // 1600 x 1200 (scale 2), in milliseconds per frame and as a ratio to the
-// None copy, with the targets each mode is held to. Prints Markdown.
+// None copy, with the targets each mode is held to; beside them temporal
+// anti-aliasing's own passes, the velocity pass and the resolve. Prints Markdown.
 //
 // Each measurement runs frames between two glFinish calls until at least
 // measureMicroseconds have passed; the modes are measured in turn for several
@@ -26,33 +27,61 @@ const int minimumFrames = 3;
 const double measureMicroseconds = 0.15e6;
 const int rounds = 15;
 
+// The row of temporal anti-aliasing's passes, after the modes'.
+const int taaRow = PPAA_MODE_COUNT;
+
 struct Size {
     float scale;
     int width, height;
-    double milliseconds[PPAA_MODE_COUNT];
+    double milliseconds[PPAA_MODE_COUNT + 1];
 };
 
-double millisecondsPerApply(GLManager& manager, PPAAMode mode)
+// Milliseconds per run of one frame's step, timed as the section above says.
+template <class Step>
+double millisecondsPerStep(GLManager& manager, Step step, const char* name)
 {
-    AAManager& aa = *manager.aaManager;
-    aa.mode = mode;
     testing_support::setPostProcessState(manager.bufferWidth, manager.bufferHeight);
     for (int frame = 0; frame < warmUpFrames; ++frame)
-        aa.apply(manager.resolveBuffer, manager.outputBuffer);
+        step();
     glFinish();
     Timer timer;
     timer.restart();
     int frames = 0;
     while (frames < minimumFrames || timer.elapsedMicroseconds() < measureMicroseconds) {
-        aa.apply(manager.resolveBuffer, manager.outputBuffer);
+        step();
         ++frames;
         if (frames >= minimumFrames)
             glFinish();
     }
     glFinish();
     const double microseconds = timer.elapsedMicroseconds();
-    RUNTIME_GL_ASSERT("GL error while measuring " << ppaaModeNames[mode]);
+    RUNTIME_GL_ASSERT("GL error while measuring " << name);
     return microseconds / 1000.0 / frames;
+}
+
+double millisecondsPerApply(GLManager& manager, PPAAMode mode)
+{
+    AAManager& aa = *manager.aaManager;
+    aa.mode = mode;
+    return millisecondsPerStep(
+        manager, [&] { aa.apply(manager.resolveBuffer, manager.outputBuffer); }, ppaaModeNames[mode]);
+}
+
+// The velocity pass and the resolve, in frames that continue the history
+// with the scenes moving at 60 frames a second.
+double millisecondsPerTemporalAA(GLManager& manager)
+{
+    manager.temporalAA = true;
+    const double milliseconds = millisecondsPerStep(
+        manager,
+        [&] {
+            manager.taaStage->lastFrame = manager.frameNumber - 1;
+            manager.animationTime += GLManager::animationFrameStep;
+            manager.drawTemporalAA(manager.settings(), manager.currentBuffers());
+        },
+        "TAA");
+    manager.temporalAA = false;
+    return milliseconds;
 }
 
 void measure(GLManager& manager, Size& size)
@@ -64,9 +93,11 @@ void measure(GLManager& manager, Size& size)
     size.width = manager.bufferWidth;
     size.height = manager.bufferHeight;
     std::fill(std::begin(size.milliseconds), std::end(size.milliseconds), 1e30);
-    for (int round = 0; round < rounds; ++round)
+    for (int round = 0; round < rounds; ++round) {
         for (PPAAMode mode = 0; mode < PPAA_MODE_COUNT; ++mode)
             size.milliseconds[mode] = std::min(size.milliseconds[mode], millisecondsPerApply(manager, mode));
+        size.milliseconds[taaRow] = std::min(size.milliseconds[taaRow], millisecondsPerTemporalAA(manager));
+    }
 }
 
 // Other processes slow llvmpipe down: the load shows how far to trust a run.
@@ -80,7 +111,7 @@ std::string loadAverage()
 
 struct Target {
     const char* text;
-    PPAAMode mode, base;
+    int row, base;
     double limit;
 };
 
@@ -111,12 +142,17 @@ int main()
             std::printf(" %.2f | %.2f |", size.milliseconds[mode], size.milliseconds[mode] / size.milliseconds[PPAA_NONE]);
         std::printf("\n");
     }
+    std::printf("| TAA (velocity pass + resolve) |");
+    for (const Size& size : sizes)
+        std::printf(" %.2f | %.2f |", size.milliseconds[taaRow], size.milliseconds[taaRow] / size.milliseconds[PPAA_NONE]);
+    std::printf("\n");
 
     const Target targets[] = {{"FXAA <= 3x None", PPAA_FXAA, PPAA_NONE, 3},
                               {"SMAA <= 6x None", PPAA_SMAA, PPAA_NONE, 6},
                               {"SMAA <= 2x FXAA", PPAA_SMAA, PPAA_FXAA, 2},
                               {"PXAA <= SMAA", PPAA_PXAA, PPAA_SMAA, 1},
-                              {"TPXAA <= 1.25x PXAA", PPAA_TPXAA, PPAA_PXAA, 1.25}};
+                              {"TPXAA <= 1.25x PXAA", PPAA_TPXAA, PPAA_PXAA, 1.25},
+                              {"TAA's passes <= 0.6x SMAA", taaRow, PPAA_SMAA, 0.6}};
     std::printf("\n| target |");
     for (const Size& size : sizes)
         std::printf(" %dx%d |", size.width, size.height);
@@ -127,7 +163,7 @@ int main()
     for (const Target& target : targets) {
         std::printf("| %s |", target.text);
         for (const Size& size : sizes) {
-            const double ratio = size.milliseconds[target.mode] / size.milliseconds[target.base];
+            const double ratio = size.milliseconds[target.row] / size.milliseconds[target.base];
             std::printf(" %.2fx %s |", ratio, ratio <= target.limit ? "met" : "missed");
         }
         std::printf("\n");

@@ -14,6 +14,7 @@ void buildBufferSet(BufferSet& set, int width, int height, int sampleCount, PPAA
     set.resolveBuffer = new GLRenderTexture(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1, false);
     set.outputBuffer = new GLRenderTexture(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1, false);
     RUNTIME_GL_ASSERT("Error creating main buffers");
+    set.taaStage = new TAAStage(width, height);
 }
 
 void deleteBufferSet(BufferSet& set)
@@ -22,5 +23,6 @@ void deleteBufferSet(BufferSet& set)
     delete set.mainBuffer;
     delete set.resolveBuffer;
     delete set.outputBuffer;
+    delete set.taaStage;
     set = BufferSet();
 }

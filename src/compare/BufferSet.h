@@ -8,6 +8,7 @@
 
 #include "gl/GLRenderTexture.h"
 #include "ppaa/AAManager.h"
+#include "taa/TAAStage.h"
 
 struct BufferSet {
     int width = 0;
@@ -16,13 +17,15 @@ struct BufferSet {
     GLRenderTexture* resolveBuffer = nullptr;
     GLRenderTexture* outputBuffer = nullptr;
     AAManager* aaManager = nullptr;
+    // Temporal anti-aliasing at the set's size, used while its configuration has it on.
+    TAAStage* taaStage = nullptr;
 
-    bool built() const { return aaManager && mainBuffer && resolveBuffer && outputBuffer; }
+    bool built() const { return aaManager && mainBuffer && resolveBuffer && outputBuffer && taaStage; }
 };
 
 // Fills an empty set: the AAManager first, so that its shader and lookup
 // failures are reported before any buffer is made, then the main, resolve
-// and output buffers. A failed check leaves what was made in the set, for
+// and output buffers, then the temporal anti-aliasing stage. A failed check leaves what was made in the set, for
 // its owner to delete.
 void buildBufferSet(BufferSet& set, int width, int height, int sampleCount, PPAAMode mode);
 // Deletes whatever the set holds and leaves it empty.

@@ -18,6 +18,7 @@ struct ComparisonSettings {
     float sampleShading = 0.0f;
     bool alphaToCoverage = false;
     PPAAMode mode = PPAA_NONE;
+    bool taa = false;  // temporal anti-aliasing after the mode's chain
 
     // The samples of a pixel that run the fragment shading, as the status
     // line counts them: samples times shading, in single precision, truncated.
@@ -27,10 +28,12 @@ struct ComparisonSettings {
     int bufferWidth(int windowWidth) const;
     int bufferHeight(int windowHeight) const;
 
-    // "1.0x1.0 OGSSAA 1xMSAA (of which 0 are SSAA samples), PPAA: None, Alpha-to-coverage: off"
+    // "1.0x1.0 OGSSAA 1xMSAA (of which 0 are SSAA samples), PPAA: None, Alpha-to-coverage: off",
+    // and ", TAA: on" after it while temporal anti-aliasing is on.
     std::string statusLine() const;
     // The same in a few words, short enough for half the window:
-    // "2.0x2.0 OGSSAA, 4xMSAA (4 SSAA), SMAA", with ", A2C" when alpha-to-coverage is on.
+    // "2.0x2.0 OGSSAA, 4xMSAA (4 SSAA), SMAA", with ", A2C" when alpha-to-coverage is on
+    // and "+TAA" after the mode when temporal anti-aliasing is.
     std::string shortName() const;
 
     bool operator==(const ComparisonSettings& other) const;

@@ -6,11 +6,15 @@
 #define RUNTIME_CHECK_SOURCE "GLManager"
 #include "compare/GLManager.h"
 
+#include <cmath>
+
 #include <GL/glu.h>
 
 #include "app/stuff.h"
 #include "compare/WindowBlit.h"
 #include "controls/Controls.h"
+#include "ppaa/FullscreenQuad.h"
+#include "scenes/SceneDrawing.h"
 #include "text/MessageOverlay.h"
 #include "text/TextRenderer.h"
 
@@ -31,6 +35,11 @@ std::string GLManager::statusLine() const
 
 void GLManager::renderFrame()
 {
+    // A change since the last frame that the clock below did not make: the
+    // frame-step keys' small steps move the scenes, a larger one is a jump.
+    clockJumped = std::fabs(animationTime - lastFrameTime) > largestClockStep;
+    ++frameNumber;
+    overlayStill = overlayUnchanged();
     if (animate) {
         if (animationTimer.running)
             animationTime += float(animationTimer.elapsedMicroseconds() / 100000.0);
@@ -41,11 +50,25 @@ void GLManager::renderFrame()
     windowComposed = composer->composesWindow();
     if (windowComposed) {
         composer->composeFrame();
+        lastFrameTime = animationTime;
         return;
     }
+    taaStage->writeDiagnostics = false;
     drawConfiguration(settings(), currentBuffers(), true);
+    lastFrameTime = animationTime;
     blitToWindowSize(*outputBuffer, 0, windowWidth, windowHeight);
     RUNTIME_GL_ASSERT("Blitting of main buffer to backbuffer failed");
+}
+
+bool GLManager::overlayUnchanged()
+{
+    const MessageOverlay& overlay = MessageOverlay::instance();
+    double state = double(overlay.messages.size()) * 1e6 + double(overlay.firstVisible) * 1e3 + overlay.bandHeight;
+    for (size_t i = overlay.firstVisible; i < overlay.messages.size(); ++i)
+        state += double(overlay.messages[i].y) * double(i + 1);
+    const bool same = state == lastOverlayState;
+    lastOverlayState = state;
+    return same;
 }
 
 void GLManager::drawOverlay()
@@ -62,7 +85,12 @@ void GLManager::drawConfiguration(const ComparisonSettings& configuration, const
     drawScenes(configuration, buffers, withOverlay);
     if (marks.meter)
         marks.meter->mark(marks.scenesDrawn);
-    buffers.aaManager->apply(buffers.resolveBuffer, buffers.outputBuffer);
+    if (configuration.taa) {
+        buffers.aaManager->apply(buffers.resolveBuffer, buffers.taaStage->chainOutput);
+        drawTemporalAA(configuration, buffers);
+    } else {
+        buffers.aaManager->apply(buffers.resolveBuffer, buffers.outputBuffer);
+    }
     if (marks.meter)
         marks.meter->mark(marks.postProcessed);
 }
@@ -82,12 +110,8 @@ void GLManager::drawScenes(const ComparisonSettings& configuration, const Buffer
     glClearColor(0.3f, 0.5f, 0.9f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, float(windowWidth) / float(windowHeight), 0.1f, 40.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(0, 0, 6, 0, 0, 0, 0, 1, 0);
+    TAAStage* const jitteredBy = configuration.taa ? buffers.taaStage : nullptr;
+    setSceneCamera(jitteredBy);
 
     drawTransparencyScene(configuration.alphaToCoverage);
     drawGeometry2DScene();
@@ -96,19 +120,13 @@ void GLManager::drawScenes(const ComparisonSettings& configuration, const Buffer
     drawTextureScene();
     drawShaderScene();
 
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_TEXTURE_2D);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(-1, 1, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-
-    for (const SceneLabel& label : sceneLabels)
-        drawText(label.text, label.x, label.y);
-    drawText(configuration.statusLine().c_str(), statusLineX, statusLineY);
+    setTextCamera(jitteredBy);
+    drawLabels(configuration);
     if (withOverlay)
         drawOverlay();
+    // The post-process passes draw their quads through this projection: without the jitter.
+    if (jitteredBy)
+        setTextCamera(nullptr);
     buffers.mainBuffer->release();
 
     glBindFramebufferEXT(GL_READ_FRAMEBUFFER, buffers.mainBuffer->framebuffer);
@@ -117,6 +135,83 @@ void GLManager::drawScenes(const ComparisonSettings& configuration, const Buffer
                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebufferEXT(GL_READ_FRAMEBUFFER, 0);
     glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER, 0);
+}
+
+void GLManager::setSceneCamera(TAAStage* jitteredBy)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    if (jitteredBy)
+        jitteredBy->applyJitter();
+    gluPerspective(45.0, float(windowWidth) / float(windowHeight), 0.1f, 40.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0, 0, 6, 0, 0, 0, 0, 1, 0);
+}
+
+void GLManager::setTextCamera(TAAStage* jitteredBy)
+{
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    if (jitteredBy)
+        jitteredBy->applyJitter();
+    gluOrtho2D(-1, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void GLManager::drawLabels(const ComparisonSettings& configuration)
+{
+    for (const SceneLabel& label : sceneLabels)
+        drawText(label.text, label.x, label.y);
+    drawText(configuration.statusLine().c_str(), statusLineX, statusLineY);
+}
+
+// A frame continues the stage's history when the stage resolved the frame
+// before it, in the same mode, and the clock did not jump in between. The
+// scenes' motion comes from their own formulas at the two times; the text
+// stands still, drawn in black over the motion, which its coverage blends
+// towards zero. The overlay is not drawn into the motion: it changes only
+// between frames, where the neighbourhood clipping follows it.
+void GLManager::drawTemporalAA(const ComparisonSettings& configuration, const BufferSet& buffers)
+{
+    TAAStage& taa = *buffers.taaStage;
+    const bool continues = taa.historyValid && taa.lastFrame + 1 == frameNumber && taa.lastMode == configuration.mode &&
+                           !clockJumped;
+    TAAStage::FrameKind kind = TAAStage::moving;
+    if (!continues)
+        kind = TAAStage::startOver;
+    else if (animationTime == taa.lastTime && overlayStill)
+        kind = TAAStage::still;
+
+    glViewport(0, 0, buffers.width, buffers.height);
+    setSceneCamera(&taa);
+    SceneMotion motion;
+    motion.previousTime = kind == TAAStage::startOver ? animationTime : taa.lastTime;
+    motion.captureCamera();
+    taa.beginVelocity();
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    drawTransparency(animationTime, false, fenceTexture, &motion);
+    drawGeometry2D(animationTime, &motion);
+    drawSubpixel(animationTime, &motion);
+    drawGeometry3D(animationTime, &motion);
+    drawTexture(animationTime, grassTexture, &motion);
+    drawShader(animationTime, sineShader, &motion);
+    GLFragmentProgram::unbind();
+    setTextCamera(&taa);
+    glColor3f(0, 0, 0);
+    drawLabels(configuration);
+    glColor3f(1, 1, 1);
+    taa.endVelocity();
+
+    setPostProcessState(buffers.width, buffers.height);
+    taa.resolve(taa.chainOutput, buffers.outputBuffer, kind);
+    taa.lastFrame = frameNumber;
+    taa.lastTime = animationTime;
+    taa.lastMode = configuration.mode;
 }
 
 void GLManager::blitWindowPictureTo(GLuint framebuffer)

@@ -18,9 +18,10 @@ static const char* fenceAlphaProblem(const GLRenderTexture& fence)
 GLManager::GLManager()
     : buffersCreated(false), windowWidth(800), windowHeight(600), sampleCount(1), maxSamples(0),
       bufferWidth(0), bufferHeight(0), sampleShading(0.0f), scaleX(1.0f), scaleY(1.0f), animationTime(0.0f),
-      alphaToCoverage(false), animate(true), aaManager(NULL), mainBuffer(NULL), resolveBuffer(NULL),
+      alphaToCoverage(false), animate(true), temporalAA(false), aaManager(NULL), taaStage(NULL), mainBuffer(NULL), resolveBuffer(NULL),
       outputBuffer(NULL), screenshotBuffer(NULL), grassTexture(NULL), fenceTexture(NULL), sineShader(NULL),
-      savedPPAAMode(PPAA_NONE), animationTimer(), composer(NULL), windowComposed(false)
+      savedPPAAMode(PPAA_NONE), animationTimer(), composer(NULL), frameNumber(0), lastFrameTime(0.0f),
+      clockJumped(false), lastOverlayState(-1.0), overlayStill(false), windowComposed(false)
 {
     // A failed check ends the program; until it does, nothing built so far leaks.
     try {
@@ -62,6 +63,7 @@ void GLManager::deleteResources()
 {
     delete composer;
     delete aaManager;
+    delete taaStage;
     delete mainBuffer;
     delete resolveBuffer;
     delete outputBuffer;
@@ -82,6 +84,8 @@ void GLManager::destroyBuffers()
     resolveBuffer = NULL;
     delete outputBuffer;
     outputBuffer = NULL;
+    delete taaStage;
+    taaStage = NULL;
 }
 
 void GLManager::createBuffers()
@@ -113,11 +117,21 @@ void GLManager::swapBufferSet(BufferSet& set)
     std::swap(resolveBuffer, set.resolveBuffer);
     std::swap(outputBuffer, set.outputBuffer);
     std::swap(aaManager, set.aaManager);
+    std::swap(taaStage, set.taaStage);
+}
+
+std::vector<AAIntermediateImage> GLManager::intermediateImages() const
+{
+    std::vector<AAIntermediateImage> images = aaManager->intermediateImages();
+    if (temporalAA)
+        for (const AAIntermediateImage& image : taaStage->intermediateImages())
+            images.push_back(image);
+    return images;
 }
 
 BufferSet GLManager::currentBuffers() const
 {
-    return BufferSet{bufferWidth, bufferHeight, mainBuffer, resolveBuffer, outputBuffer, aaManager};
+    return BufferSet{bufferWidth, bufferHeight, mainBuffer, resolveBuffer, outputBuffer, aaManager, taaStage};
 }
 
 ComparisonSettings GLManager::settings() const
@@ -130,6 +144,7 @@ ComparisonSettings GLManager::settings() const
     s.alphaToCoverage = alphaToCoverage;
     // Between the two halves of a rebuild the mode waits in savedPPAAMode.
     s.mode = aaManager ? aaManager->mode : savedPPAAMode;
+    s.taa = temporalAA;
     return s;
 }
 
@@ -141,4 +156,13 @@ void GLManager::applySettings(const ComparisonSettings& s)
     sampleShading = s.sampleShading;
     alphaToCoverage = s.alphaToCoverage;
     aaManager->mode = s.mode;
+    setTemporalAA(s.taa);
+}
+
+void GLManager::setTemporalAA(bool on)
+{
+    const bool switchedOff = temporalAA && !on;
+    temporalAA = on;
+    if (switchedOff && size_t(composer->views.intermediate) > aaManager->intermediateImages().size())
+        composer->views.intermediate = 0;
 }

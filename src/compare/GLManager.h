@@ -49,7 +49,13 @@ public:
     // of aaManager; applySettings writes them back and rebuilds nothing.
     ComparisonSettings settings() const;
     void applySettings(const ComparisonSettings& settings);
+    // Turns temporal anti-aliasing on or off; off, an intermediate view of
+    // one of its images goes back to the picture.
+    void setTemporalAA(bool on);
 
+    // The current configuration's intermediate images: its mode's, then,
+    // while temporal anti-aliasing is on, the stage's.
+    std::vector<AAIntermediateImage> intermediateImages() const;
     // The current configuration's buffers as a set, still owned by the fields.
     BufferSet currentBuffers() const;
     // Exchanges the buffer set in the fields, sizes included, with that one.
@@ -61,6 +67,10 @@ public:
     // the comparison's the same way.
     void drawConfiguration(const ComparisonSettings& configuration, const BufferSet& buffers, bool withOverlay,
                            const PictureMarks& marks = PictureMarks());
+    // The temporal anti-aliasing of a configuration's picture, after its
+    // mode's chain wrote buffers.taaStage->chainOutput: the velocity pass,
+    // the resolve into the output buffer, and the stage's record of the frame.
+    void drawTemporalAA(const ComparisonSettings& configuration, const BufferSet& buffers);
     // Copies what the last frame put on the window, at the window's size, into that framebuffer.
     void blitWindowPictureTo(GLuint framebuffer);
 
@@ -89,7 +99,9 @@ public:
     float animationTime;
     bool alphaToCoverage;
     bool animate;
+    bool temporalAA;  // the current configuration's temporal anti-aliasing
     AAManager* aaManager;
+    TAAStage* taaStage;
     GLRenderTexture* mainBuffer;
     GLRenderTexture* resolveBuffer;
     GLRenderTexture* outputBuffer;
@@ -102,12 +114,31 @@ public:
 
     ViewComposer* composer;  // the views beyond the plain picture
 
+    // What the temporal anti-aliasing knows of the frames: their count, the
+    // animation time the last one drew, and whether this one's time was set
+    // from outside rather than by the clock or the frame-step keys.
+    unsigned frameNumber;
+    float lastFrameTime;
+    bool clockJumped;
+    // A step of the clock between frames up to this long moves the scenes;
+    // a longer one is a jump, after which the history starts anew.
+    static constexpr float largestClockStep = 1.0f;
+
 private:
     void build();
     void deleteResources();
     void drawScenes(const ComparisonSettings& configuration, const BufferSet& buffers, bool withOverlay);
     // The overlay, drawn, or only aged while it is hidden.
     void drawOverlay();
+    // The scenes' camera, jittered for temporal anti-aliasing when it is on.
+    void setSceneCamera(TAAStage* jitteredBy);
+    // The 2D state and projection of the labels, status line and overlay, jittered like the scenes.
+    void setTextCamera(TAAStage* jitteredBy);
+    void drawLabels(const ComparisonSettings& configuration);
+    // Whether the overlay shows what it showed in the last frame.
+    bool overlayUnchanged();
+    double lastOverlayState;
+    bool overlayStill;  // this frame's overlayUnchanged()
 
     bool windowComposed;  // what the last frame showed
 };

@@ -88,6 +88,8 @@ void ViewComposer::composeFrame()
         costMeter = new FrameCostMeter(GLEW_ARB_timer_query != 0);
     FrameCostMeter* const meter = views.cost ? costMeter : nullptr;
     const int intermediate = shownIntermediate();
+    // TAA's images follow the mode's; only a resolve that is looked at writes them.
+    manager.taaStage->writeDiagnostics = intermediate >= 0 && manager.temporalAA;
     const bool overlayInPicture = !showsComparison() && views.magnification == 1 && intermediate < 0;
 
     mark(FrameCostMeter::frameStart);
@@ -104,7 +106,7 @@ void ViewComposer::composeFrame()
     std::string currentName;
     const IntermediateDecoding* legend = nullptr;
     if (intermediate >= 0) {
-        const AAIntermediateImage image = manager.aaManager->intermediateImages()[size_t(intermediate)];
+        const AAIntermediateImage image = manager.intermediateImages()[size_t(intermediate)];
         takePicture(*decoder.decode(image), current);
         currentName = image.name;
         legend = image.decoding;

@@ -28,6 +28,8 @@ void decreaseScaleY();
 void increaseScaleY();
 void toggleAlphaToCoverage();
 void toggleAnimation();
+// j: temporal anti-aliasing after the post-process mode, on or off.
+void toggleTemporalAA();
 void nextPPAAMode();
 void previousPPAAMode();
 void showHelp();

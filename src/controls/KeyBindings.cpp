@@ -23,6 +23,7 @@ void handleKey(GLFWwindow*, int key, int, int action, int mods)
     case GLFW_KEY_D: shift ? decrementSampleShading() : incrementSampleShading(); break;
     case GLFW_KEY_E: shift ? decreaseScaleY() : increaseScaleY(); break;
     case GLFW_KEY_H: showHelp(); break;
+    case GLFW_KEY_J: toggleTemporalAA(); break;
     case GLFW_KEY_P: shift ? previousPPAAMode() : nextPPAAMode(); break;
     case GLFW_KEY_S: shift ? decrementSampleCount() : incrementSampleCount(); break;
     case GLFW_KEY_T: takeScreenshot(); break;

@@ -86,6 +86,12 @@ void toggleAnimation()
         glManager->animationTimer.stop();
 }
 
+void toggleTemporalAA()
+{
+    glManager->setTemporalAA(!glManager->temporalAA);
+    post(formatString("Temporal anti-aliasing %s.", glManager->temporalAA ? "enabled" : "disabled"));
+}
+
 void nextPPAAMode()
 {
     PPAAMode& mode = glManager->aaManager->mode;

@@ -90,7 +90,7 @@ static void stepIntermediateView(int direction)
 {
     GLManager& m = *glManager;
     const PPAAMode mode = m.aaManager->mode;
-    const std::vector<AAIntermediateImage> images = m.aaManager->intermediateImages();
+    const std::vector<AAIntermediateImage> images = m.intermediateImages();
     if (images.empty()) {
         post(formatString("PPAA mode %s has no intermediate images.", ppaaModeNames[mode]));
         return;
@@ -159,5 +159,5 @@ void showViewHelp()
     post("x: split screen (left current, right comparison) | b: store the current configuration as comparison");
     post("v: A/B blink, the whole window current or comparison | [/]: move the split's divider (Shift: 64 px)");
     post("z/Z: magnify 1x-2x-4x-8x / back | arrows: move the magnifier (Shift: 64 px) | f: GPU cost of the frame");
-    post("i/I: next/previous intermediate image | .: next frame | ,: previous frame (paused) | o: hide/show messages");
+    post("i/I: next/previous intermediate image | j: temporal AA | ./,: frame forward/back (paused) | o: messages");
 }

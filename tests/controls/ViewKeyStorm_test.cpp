@@ -3,6 +3,7 @@
 // view value is in range, and the comparison configuration's buffers match
 // its settings while the split or the blink is on and are gone while both are off.
 #include <sstream>
+#include <vector>
 
 #include <gmock/gmock.h>
 

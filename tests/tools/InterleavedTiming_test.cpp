@@ -111,6 +111,11 @@ TEST(InterleavedTiming, workContainsAnothersOnlyWhenItDoesAllOfIt)
     ComparisonSettings coverage = p8;
     coverage.alphaToCoverage = true;
     EXPECT_FALSE(containsWork(coverage, p8));
+    // Temporal anti-aliasing adds its passes to the same frame.
+    ComparisonSettings temporal = p3;
+    temporal.taa = true;
+    EXPECT_TRUE(containsWork(temporal, p1));
+    EXPECT_FALSE(containsWork(p3, temporal));
 }
 
 struct SelfCheckCase {

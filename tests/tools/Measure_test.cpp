@@ -542,9 +542,9 @@ TEST_P(MeasureOversizedSheet, IsRefusedBeforeMeasuringWithItsSize)
 INSTANTIATE_TEST_SUITE_P(
     Cases, MeasureOversizedSheet,
     testing::Values(OversizedSheet{"scenesAtTheLargestCropAndZoom", 0, "--crop 200 --zoom 8",
-                                   "9889 x 22948 pixels (227 megapixels)"},
+                                   "9889 x 26216 pixels (259 megapixels)"},
                     OversizedSheet{"scenesOverFortyMegapixels", 0, "--crop 200 --zoom 4",
-                                   "5089 x 11748 pixels (60 megapixels)"},
+                                   "5089 x 13416 pixels (68 megapixels)"},
                     OversizedSheet{"elevenPicturesTooWide", 11, "--crop 200 --zoom 8",
                                    "17913 x 9876 pixels (177 megapixels)"}),
     [](const testing::TestParamInfo<OversizedSheet>& info) { return std::string(info.param.name); });

@@ -1,5 +1,7 @@
 #include "measure/run/Configurations.h"
 
+#include <deque>
+
 #include "controls/Controls.h"
 
 static const std::vector<Configuration> configurations = {
@@ -16,7 +18,31 @@ static const std::vector<Configuration> configurations = {
     {"smaa", 1, PPAA_SMAA},
     {"pxaa", 1, PPAA_PXAA},
     {"tpxaa", 1, PPAA_TPXAA},
+    {"none+taa", 1, PPAA_NONE, true},
+    {"smaa+taa", 1, PPAA_SMAA, true},
 };
+
+static const char taaSuffix[] = "+taa";
+
+// "+taa" after a name the table has without it, made once per name so that
+// a name listed twice is the same configuration.
+static const Configuration* temporalVariant(const std::string& name)
+{
+    static std::deque<std::string> names;
+    static std::deque<Configuration> variants;
+    for (const Configuration& variant : variants)
+        if (name == variant.name)
+            return &variant;
+    const size_t suffix = sizeof(taaSuffix) - 1;
+    if (name.size() <= suffix || name.compare(name.size() - suffix, suffix, taaSuffix) != 0)
+        return nullptr;
+    const Configuration* base = findConfiguration(name.substr(0, name.size() - suffix));
+    if (!base || base->taa || base->preset == 0)
+        return nullptr;
+    names.push_back(name);
+    variants.push_back(Configuration{names.back().c_str(), base->preset, base->mode, true});
+    return &variants.back();
+}
 
 static const Configuration reference = {"reference", 0, PPAA_NONE};
 
@@ -34,12 +60,12 @@ const Configuration* findConfiguration(const std::string& name)
         if (name == full || (configuration.mode == keepPresetMode && name == full.substr(0, full.find('-'))))
             return &configuration;
     }
-    return nullptr;
+    return temporalVariant(name);
 }
 
 bool isModeConfiguration(const Configuration& configuration)
 {
-    return configuration.preset == 1 && configuration.mode != keepPresetMode;
+    return configuration.preset == 1 && configuration.mode != keepPresetMode && !configuration.taa;
 }
 
 std::vector<const Configuration*> modeConfigurations()
@@ -64,6 +90,7 @@ ComparisonSettings Configuration::settings(int maxSamples) const
     ComparisonSettings s = ::preset(preset, maxSamples).settings;
     if (mode != keepPresetMode)
         s.mode = mode;
+    s.taa = taa;
     return s;
 }
 

@@ -81,6 +81,7 @@ PairedDifference comparePaired(const std::vector<double>& a, const std::vector<d
 bool containsWork(const ComparisonSettings& larger, const ComparisonSettings& smaller)
 {
     return larger.mode == smaller.mode && larger.alphaToCoverage == smaller.alphaToCoverage &&
+           (larger.taa || !smaller.taa) &&
            larger.scaleX >= smaller.scaleX && larger.scaleY >= smaller.scaleY &&
            larger.sampleCount >= smaller.sampleCount && larger.shadedSamples() >= smaller.shadedSamples();
 }

@@ -56,8 +56,9 @@ bool enoughRoundsToCompare(size_t rounds);
 PairedDifference comparePaired(const std::vector<double>& a, const std::vector<double>& b);
 
 // Whether `larger` does all the work of `smaller`, and maybe more: the same
-// post-process mode and alpha-to-coverage, at least as much scale in each
-// direction, as many samples and as many of them shaded. The frame draws
+// post-process mode and alpha-to-coverage, temporal anti-aliasing where
+// smaller has it, at least as much scale in each direction, as many samples
+// and as many of them shaded. The frame draws
 // the same cells in every configuration, so that is the whole of the work.
 bool containsWork(const ComparisonSettings& larger, const ComparisonSettings& smaller);
 

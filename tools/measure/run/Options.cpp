@@ -275,7 +275,7 @@ bool takeBaselines(const cxxopts::ParseResult& result, Options& options, std::st
 // alone: what selects scenes, animation times or presets does not apply.
 bool checkPictureRun(const cxxopts::ParseResult& result, Options& options, std::string& error)
 {
-    for (const char* option : {"scenes", "time", "frames"})
+    for (const char* option : {"scenes", "time", "frames", "paused"})
         if (result.count(option)) {
             error = std::string("--") + option + " does not apply to pictures (--image): they are measured whole, "
                                                  "as one still frame";
@@ -312,6 +312,8 @@ cxxopts::Options commandLine()
     auto adder = line.add_options();
     adder("h,help", "this text");
     adder("version", "the version of the tool");
+    adder("paused", "measure the animation paused at --time: every frame of the sequence at that time, temporal "
+                    "anti-aliasing after 64 paused frames");
     for (const ValueOption& option : valueOptions())
         adder(option.name, option.help, cxxopts::value<std::string>(), option.valueName);
     adder("image", "measure this picture (PNG or TGA) instead of the scenes, through the five post-process modes "
@@ -347,6 +349,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
             }
         options.help = result.count("help") > 0;
         options.version = result.count("version") > 0;
+        options.paused = result.count("paused") > 0;
         for (const ValueOption& option : valueOptions()) {
             const std::string flag = std::string("--") + option.name;
             const size_t count = result.count(option.name);
@@ -390,7 +393,9 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
 std::string usageText()
 {
     std::ostringstream usage;
-    usage << commandLine().help() << "\nconfigurations (the presets also by their first part, p1 to p8):";
+    usage << commandLine().help()
+          << "\nconfigurations (the presets also by their first part, p1 to p8; any preset or mode with "
+             "temporal anti-aliasing by \"+taa\" after its name):";
     for (const Configuration& configuration : defaultConfigurations())
         usage << " " << configuration.name;
     usage << " " << referenceConfiguration().name << "\nscenes:";

@@ -22,12 +22,13 @@ enum class ChartError { edgeMae, flip };
 struct Options {
     std::string runDirectory = ".";
     std::string outDirectory = "measure-report";       // every output, unless moved below
-    std::vector<const Configuration*> configurations;  // default: the thirteen; with pictures, the five modes
+    std::vector<const Configuration*> configurations;  // default: the fifteen; with pictures, the five modes
     std::vector<int> scenes;                           // indices into sceneCells; default: all six
     float time = 40.0f;      // animation time of the measured frame, at most largestTime from 0
     int frames = 16;         // length of the sequence for flicker, the first frame at `time`
     int timingFrames = 101;  // frames whose median cost is reported
     int64_t seed = -1;       // of the timing rounds' order; -1: a new one for the run
+    bool paused = false;     // every frame at `time`, as the paused viewer shows it
     // Outputs that may live elsewhere; empty: in outDirectory under their own names.
     std::string csvPath;
     std::string sheetPath;

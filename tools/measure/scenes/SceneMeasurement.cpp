@@ -12,6 +12,16 @@
 // TPXAA's history starts cleared after a rebuild; these frames give it the
 // history a running viewer would have at the measured time.
 static const int warmUpFrames = 2;
+// Temporal anti-aliasing's history: frames at 1/60 s ending just before the
+// measured time, then, paused, the frames a paused viewer has shown.
+static const int taaWarmUpFrames = 32;
+static const int taaPausedFrames = 64;
+
+// Animation time of frame n of the measured sequence (negative: warm-up).
+static float frameTime(const Options& options, int frame)
+{
+    return options.paused && frame >= 0 ? options.time : options.time + float(frame) * frameStep;
+}
 
 std::string ConfigurationResult::label() const
 {
@@ -30,7 +40,7 @@ ReferenceSequence renderReference(GLManager& manager, const Options& options, co
     ReferenceSequence reference;
     for (int frame = 0; frame < options.frames; ++frame) {
         const Timer stopwatch;
-        prepareFrame(manager, options.time + float(frame) * frameStep);
+        prepareFrame(manager, frameTime(options, frame));
         manager.renderFrame();
         reference.frames.push_back(captureReferencePicture(manager));
         std::cerr << formatString("jaglens-measure: reference frame %d/%d (%dx%d, %d samples each shaded) %.1f s\n",
@@ -122,8 +132,14 @@ ConfigurationResult measureConfiguration(GLManager& manager, const Configuration
               << "): " << options.frames << " frames";
 
     const bool temporal = manager.aaManager->mode == PPAA_TPXAA;
-    for (int frame = temporal ? -warmUpFrames : 0; frame < 0; ++frame) {
+    const int warmUp = result.settings.taa ? taaWarmUpFrames : temporal ? warmUpFrames : 0;
+    for (int frame = -warmUp; frame < 0; ++frame) {
         prepareFrame(manager, options.time + float(frame) * frameStep);
+        manager.renderFrame();
+    }
+    // The first frame measured is the last of the pause.
+    for (int frame = 1; result.settings.taa && options.paused && frame < taaPausedFrames; ++frame) {
+        prepareFrame(manager, options.time);
         manager.renderFrame();
     }
 
@@ -131,7 +147,7 @@ ConfigurationResult measureConfiguration(GLManager& manager, const Configuration
     std::vector<std::vector<RGBAImage>> motion(sceneCount);
     std::vector<FlipMap> flipMaps(sceneCount);  // of each cell, at the measured time
     for (int frame = 0; frame < options.frames; ++frame) {
-        prepareFrame(manager, options.time + float(frame) * frameStep);
+        prepareFrame(manager, frameTime(options, frame));
         manager.renderFrame();
         RGBAImage picture = capture(manager, configuration);
         for (int scene : options.scenes) {

@@ -1,0 +1,139 @@
+// Temporal anti-aliasing, resolve pass (after Karis 2014, "High-quality
+// temporal supersampling", with Salvi's variance clipping).
+//
+// For each pixel: take the longest motion of the pixel and its four
+// diagonal neighbours (so that an edge's anti-aliased fringe moves with the
+// object), sample the
+// previous history where the pixel's content was, with a cubic filter of the
+// Catmull-Rom family built from five bilinear taps, clip that colour in YCoCg towards the mean
+// of the current 3 x 3 neighbourhood, to within gamma standard deviations
+// (below), and blend the current frame in. The history's alpha counts the frames it
+// holds; the current frame's weight is 1 / (count + 1), but no less than
+// motionWeight while moving, or 1 / stillFrames while still. A still frame
+// keeps the history unclipped: with no motion the history is the average of
+// the same picture under other jitters, which clipping to one frame's
+// neighbourhood would undo for anything thinner than a pixel.
+//
+// Input:  current, unit 0 - the post-processed frame, RGBA8 (texel fetches);
+//         history, unit 1 - the previous history, RGBA16F, bilinear,
+//         clamped to the edge;
+//         motion, unit 2 - the velocity pass's motion in pixels, RG16F.
+//         frameKind: 0 moving, 1 still, 2 start over (no history).
+// Output: 0 - the new history (RGB colour, A frame count);
+//         1 - the output colour, with the current frame's alpha;
+//         2 - RGB: the reprojected history before clipping;
+//             A: how far clipping moved it (RGB distance, x 4, clamped);
+//         3 - the motion used, in sixteenths of a pixel up to 16 pixels:
+//             R rightward, G leftward, B upward, A downward.
+uniform sampler2D current;
+uniform sampler2D history;
+uniform sampler2D motion;
+uniform int frameKind;
+uniform float motionWeight;
+uniform float stillFrames;
+
+// The history filter: the cubic convolution kernel of the Catmull-Rom
+// family with a = -0.75 (Catmull-Rom itself is a = -0.5). Each frame
+// resamples the history once more, and the sharper kernel loses less of it:
+// over a sequence in motion it lowered the edge error of five cells by 2 to
+// 7 % against a = -0.5, and raised the shader pattern's by 11 % (docs/taa.md).
+const float cubicA = -0.75;
+// Clipping to mean +- gamma standard deviations: gamma 1 (Salvi) for pixels
+// moving a pixel a frame or more, widening to slowGamma as the motion falls
+// to zero, where the reprojected history is nearly exact and a box drawn
+// from one jittered frame of sub-pixel detail would clip the history anew
+// every frame (flicker).
+const float slowGamma = 5.0;
+
+const vec2 frameSize = vec2(FRAME_WIDTH, FRAME_HEIGHT);
+
+vec3 toYCoCg(vec3 c)
+{
+    return vec3(0.25 * c.r + 0.5 * c.g + 0.25 * c.b, 0.5 * c.r - 0.5 * c.b, -0.25 * c.r + 0.5 * c.g - 0.25 * c.b);
+}
+
+vec3 toRGB(vec3 c)
+{
+    return vec3(c.x + c.y - c.z, c.x + c.z, c.x - c.y - c.z);
+}
+
+// The cubic through the 4 x 4 texels around uv: per axis, the kernel's
+// weights w0..w3 at the taps' distances d0..d3; the middle two taps, both of
+// positive weight, merge into one bilinear tap at w2 / (w1 + w2).
+// The four corner taps, whose weights are the smallest, are left out and the
+// sum renormalised.
+vec4 sampleCubic(vec2 uv)
+{
+    vec2 position = uv * frameSize;
+    vec2 centre = floor(position - 0.5) + 0.5;
+    vec2 f = position - centre;
+    vec2 d0 = 1.0 + f, d1 = f, d2 = 1.0 - f, d3 = 2.0 - f;
+    vec2 w0 = cubicA * (((d0 - 5.0) * d0 + 8.0) * d0 - 4.0);
+    vec2 w1 = ((cubicA + 2.0) * d1 - (cubicA + 3.0)) * d1 * d1 + 1.0;
+    vec2 w2 = ((cubicA + 2.0) * d2 - (cubicA + 3.0)) * d2 * d2 + 1.0;
+    vec2 w3 = cubicA * (((d3 - 5.0) * d3 + 8.0) * d3 - 4.0);
+    vec2 w12 = w1 + w2;
+    vec2 t0 = (centre - 1.0) / frameSize;
+    vec2 t12 = (centre + w2 / w12) / frameSize;
+    vec2 t3 = (centre + 2.0) / frameSize;
+
+    vec4 sum = texture(history, vec2(t12.x, t0.y)) * (w12.x * w0.y) +
+               texture(history, vec2(t0.x, t12.y)) * (w0.x * w12.y) +
+               texture(history, t12) * (w12.x * w12.y) +
+               texture(history, vec2(t3.x, t12.y)) * (w3.x * w12.y) +
+               texture(history, vec2(t12.x, t3.y)) * (w12.x * w3.y);
+    float weight = w12.x * w0.y + w0.x * w12.y + w12.x * w12.y + w3.x * w12.y + w12.x * w3.y;
+    return max(sum / weight, vec4(0.0));
+}
+
+// Moves c towards the box centre until it lies within the box (clipping
+// rather than clamping keeps the colour's hue).
+vec3 clipToBox(vec3 c, vec3 centre, vec3 extent)
+{
+    vec3 offset = c - centre;
+    vec3 units = abs(offset) / max(extent, vec3(1.0 / 1024.0));
+    float largest = max(units.x, max(units.y, units.z));
+    return largest > 1.0 ? centre + offset / largest : c;
+}
+
+void main()
+{
+    ivec2 pixel = ivec2(gl_FragCoord.xy);
+    ivec2 last = ivec2(FRAME_WIDTH - 1, FRAME_HEIGHT - 1);
+    vec4 here = texelFetch(current, pixel, 0);
+    vec3 sum = vec3(0.0), sumOfSquares = vec3(0.0);
+    vec2 velocity = vec2(0.0);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            ivec2 p = clamp(pixel + ivec2(dx, dy), ivec2(0), last);
+            vec3 c = toYCoCg(texelFetch(current, p, 0).rgb);
+            sum += c;
+            sumOfSquares += c * c;
+            if (dx != 0 && dy != 0 || dx == dy) {
+                vec2 v = texelFetch(motion, p, 0).xy;
+                if (dot(v, v) > dot(velocity, velocity))
+                    velocity = v;
+            }
+        }
+    vec3 mean = sum / 9.0;
+    vec3 deviation = sqrt(max(sumOfSquares / 9.0 - mean * mean, vec3(0.0)));
+
+    vec2 uv = (vec2(pixel) + 0.5 - velocity) / frameSize;
+    bool inside = all(greaterThanEqual(uv, vec2(0.0))) && all(lessThanEqual(uv, vec2(1.0)));
+    vec4 previous = (frameKind == 2 || !inside) ? vec4(0.0) : sampleCubic(uv);
+    float frames = previous.a < 0.5 ? 0.0 : previous.a;
+
+    vec3 reprojected = toYCoCg(previous.rgb);
+    vec3 rectified = frameKind == 1 ? reprojected : clipToBox(reprojected, mean, mix(slowGamma, 1.0, clamp(length(velocity), 0.0, 1.0)) * deviation);
+    float floorWeight = frameKind == 1 ? 1.0 / stillFrames : motionWeight;
+    float weight = max(1.0 / (frames + 1.0), floorWeight);
+    vec3 result = toRGB(mix(rectified, toYCoCg(here.rgb), weight));
+    float held = min(frames + 1.0, 1.0 / floorWeight);
+
+    gl_FragData[0] = vec4(result, held);
+    gl_FragData[1] = vec4(result, here.a);
+    float moved = length(toRGB(rectified) - previous.rgb);
+    gl_FragData[2] = vec4(previous.rgb, min(moved * 4.0, 1.0));
+    vec2 scaled = velocity * (16.0 / 255.0);
+    gl_FragData[3] = clamp(vec4(scaled.x, -scaled.x, scaled.y, -scaled.y), 0.0, 1.0);
+}

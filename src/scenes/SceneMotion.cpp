@@ -1,0 +1,7 @@
+#include "scenes/SceneMotion.h"
+
+void SceneMotion::captureCamera()
+{
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, view);
+}

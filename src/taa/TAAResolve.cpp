@@ -1,0 +1,46 @@
+// The resolve pass: one draw of shaders/taa_resolve.glsl that writes the new
+// history entry, the output and the two diagnostic images at once.
+#define RUNTIME_CHECK_SOURCE "TAAStage"
+#include "taa/TAAStage.h"
+
+#include "app/Timer.h"
+#include "ppaa/FullscreenQuad.h"
+
+// The frame's weight while the scenes move: high enough that reprojection
+// blur and clipping lag stay within a few frames, low enough to average the
+// jitter sequence (docs/taa.md).
+static const float motionWeight = 0.1f;
+// While still, the history is a plain average of up to this many frames.
+static const float stillFrames = 64.0f;
+
+void TAAStage::resolve(GLRenderTexture* source, GLRenderTexture* target, FrameKind kind)
+{
+    static const GLenum withDiagnostics[4] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2,
+                                              GL_COLOR_ATTACHMENT3};
+    static const GLenum withoutDiagnostics[4] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_NONE, GL_NONE};
+    if (!historyValid)
+        kind = startOver;
+    historyValid = true;
+    const int i = historyIndex;
+    glBindFramebufferEXT(GL_FRAMEBUFFER, resolveFramebuffers[i]);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, target->texture, 0);
+    glDrawBuffers(4, writeDiagnostics ? withDiagnostics : withoutDiagnostics);
+    RUNTIME_ASSERT(glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE,
+                   "TAA resolve framebuffer incomplete");
+
+    source->bindTexture(0);
+    history[1 - i]->bindTexture(1);
+    velocityTarget->bindTexture(2);
+    resolveProgram->bind();
+    glUniform1iARB(blendUniform[0], int(kind));
+    glUniform1fARB(blendUniform[1], motionWeight);
+    glUniform1fARB(blendUniform[2], stillFrames);
+    drawFullscreenQuad();
+    GLFragmentProgram::unbind();
+
+    // The target stays no attachment of ours between frames.
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, 0, 0);
+    glBindFramebufferEXT(GL_FRAMEBUFFER, 0);
+    historyIndex = 1 - i;
+    ++frame;
+}

@@ -1,0 +1,92 @@
+// What the temporal anti-aliasing tests share: the frame's camera with a
+// jitter, the six scenes drawn through their shared formulas, the velocity
+// target read back, and where scene points land in the buffer.
+#pragma once
+
+#include <cmath>
+#include <vector>
+
+#include "compare/ViewerTestFixture.h"
+
+#include <GL/glu.h>
+
+#include "scenes/SceneDrawing.h"
+#include "taa/TAAStage.h"
+
+namespace taa_testing {
+
+struct Point {
+    double x, y;
+};
+struct Vec3 {
+    double x, y, z;
+};
+
+const double focal = 1.0 / std::tan(22.5 * M_PI / 180.0);
+const double aspect = 800.0 / 600.0;
+
+// Continuous buffer position (pixel centres at .5) of a world point, without jitter.
+inline Point project(Vec3 p, int width, int height)
+{
+    const double depth = 6.0 - p.z;
+    return Point{(focal / aspect * p.x / depth * 0.5 + 0.5) * width, (focal * p.y / depth * 0.5 + 0.5) * height};
+}
+
+// Direction from the eye (0, 0, 6) through a buffer position.
+inline Vec3 rayThrough(Point pixel, int width, int height)
+{
+    return Vec3{(pixel.x / width * 2.0 - 1.0) * aspect / focal, (pixel.y / height * 2.0 - 1.0) / focal, -1.0};
+}
+
+// The frame's camera over a width x height buffer, the picture moved by the jitter.
+inline void setFrameCamera(int width, int height, Jitter jitter)
+{
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glTranslatef(2.0f * jitter.x / float(width), 2.0f * jitter.y / float(height), 0.0f);
+    gluPerspective(45.0, 800.0f / 600.0f, 0.1f, 40.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0, 0, 6, 0, 0, 0, 0, 1, 0);
+}
+
+inline void drawAllScenes(GLManager& m, float t, const SceneMotion* motion)
+{
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    drawTransparency(t, false, m.fenceTexture, motion);
+    drawGeometry2D(t, motion);
+    drawSubpixel(t, motion);
+    drawGeometry3D(t, motion);
+    drawTexture(t, m.grassTexture, motion);
+    drawShader(t, m.sineShader, motion);
+    glDisable(GL_DEPTH_TEST);
+}
+
+// The velocity pass of the scenes moving from previousTime to t.
+inline void drawVelocity(GLManager& m, TAAStage& stage, float previousTime, float t)
+{
+    setFrameCamera(stage.width, stage.height, stage.jitter());
+    SceneMotion motion;
+    motion.previousTime = previousTime;
+    motion.captureCamera();
+    stage.beginVelocity();
+    drawAllScenes(m, t, &motion);
+    stage.endVelocity();
+    testing_support::setPostProcessState(stage.width, stage.height);
+}
+
+// The velocity target's motion, two floats per pixel, row 0 at the bottom.
+inline std::vector<float> readMotion(const TAAStage& stage)
+{
+    std::vector<float> motion(size_t(stage.width) * size_t(stage.height) * 2);
+    glActiveTextureARB(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, stage.velocityTarget->texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RG, GL_FLOAT, motion.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return motion;
+}
+
+}  // namespace taa_testing
