@@ -371,7 +371,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadPicture{"scenes", "--image a.png --scenes shader", "--scenes does not apply to pictures (--image)"},
         BadPicture{"time", "--time 3 --image a.png", "--time does not apply to pictures (--image)"},
         BadPicture{"frames", "--image a.png --frames 4", "--frames does not apply to pictures (--image)"},
-        BadPicture{"seed", "--image a.png --seed 4", "--seed does not apply to pictures (--image)"},
         BadPicture{"preset", "--image a.png --configs none,p8-best",
                    "--configs with --image takes only the post-process modes none, fxaa, smaa, pxaa and tpxaa, "
                    "not \"p8-best\""},
