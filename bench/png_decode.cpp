@@ -10,11 +10,11 @@
 
 #include <stb_image.h>
 
+#include "BenchSession.h"
 #include "compare/GLManager.h"
 #include "controls/Controls.h"
 #include "gl/ImageFile.h"
 #include "gl/RGBAImage.h"
-#include "support/GLTestContext.h"
 
 namespace {
 
@@ -37,10 +37,8 @@ double millisecondsPer(const std::function<void()>& decode)
 
 int main()
 {
-    testing_support::stageWorkingDirectory();
-    testing_support::openHiddenWindow();
-    GLManager manager;
-    glManager = &manager;
+    bench::BenchSession session;
+    GLManager& manager = session.manager;
     applyPreset(3);
     manager.renderFrame();
 
@@ -72,7 +70,5 @@ int main()
         });
         std::printf("| %s | %.2f | %.2f |\n", picture.name, stb, libpng);
     }
-    glManager = nullptr;
-    testing_support::removeWorkingDirectory();
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSession.h"
 #include "compare/GLManager.h"
 #include "support/GLTestContext.h"
 
@@ -87,11 +88,8 @@ struct Target {
 
 int main()
 {
-    testing_support::stageWorkingDirectory();
-    testing_support::openHiddenWindow();
-
-    GLManager manager;
-    glManager = &manager;
+    bench::BenchSession session;
+    GLManager& manager = session.manager;
     manager.animate = false;
     Size sizes[] = {{1.0f, 0, 0, {}}, {2.0f, 0, 0, {}}};
     for (Size& size : sizes)
@@ -135,7 +133,5 @@ int main()
         std::printf("\n");
     }
 
-    glManager = nullptr;
-    testing_support::removeWorkingDirectory();
     return 0;
 }

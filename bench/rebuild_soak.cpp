@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "BenchSession.h"
 #include "compare/GLManager.h"
 #include "controls/Controls.h"
-#include "support/GLTestContext.h"
 
 namespace {
 
@@ -116,10 +116,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: rebuild_soak [rebuilds, at least 1]\n");
         return 2;
     }
-    testing_support::stageWorkingDirectory();
-    testing_support::openHiddenWindow();
-    GLManager manager;
-    glManager = &manager;
+    bench::BenchSession session;
+    GLManager& manager = session.manager;
 
     std::string tables, summary;
     manager.scaleX = 2.0f;
@@ -135,7 +133,5 @@ int main(int argc, char** argv)
                 "ms per rebuild and frame |\n|---|---|---|---|---|---|\n%s",
                 boundMiB, summary.c_str());
 
-    glManager = nullptr;
-    testing_support::removeWorkingDirectory();
     return 0;
 }

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "BenchSession.h"
 #include "compare/GLManager.h"
 #include "controls/Controls.h"
-#include "support/GLTestContext.h"
 #include "text/MessageOverlay.h"
 
 namespace {
@@ -90,10 +90,8 @@ std::string describe(const GLManager& m)
 
 int main()
 {
-    testing_support::stageWorkingDirectory();
-    testing_support::openHiddenWindow();
-    GLManager manager;
-    glManager = &manager;
+    bench::BenchSession session;
+    GLManager& manager = session.manager;
     std::ostringstream out;
 
     out << "### Frames per preset\n\n| preset | buffer | samples | shading | mode | ms/frame | fps |\n"
@@ -176,9 +174,7 @@ int main()
         out << row;
     }
 
-    glManager = nullptr;
     std::fflush(stdout);
     std::printf("\n%s", out.str().c_str());
-    testing_support::removeWorkingDirectory();
     return 0;
 }

@@ -6,12 +6,12 @@ set -euo pipefail
 # PNG files are decoded by libpng, the lookup tables' digests checked with
 # nettle; mimalloc is the allocator. jaglens-measure parses its options with
 # cxxopts; its report page is set in DejaVu Sans (and Sans Mono) and tested
-# in chromium.
+# in chromium, and killed at its commit by strace.
 packages=(cmake make g++ pkg-config libglfw3-dev libglew-dev libglu1-mesa-dev libstb-dev libpng-dev nettle-dev
           libmimalloc-dev
           libgl1-mesa-dri xvfb xauth libgtest-dev libgmock-dev
           xdotool imagemagick x11-utils
-          libcxxopts-dev fonts-dejavu-core chromium)
+          libcxxopts-dev fonts-dejavu-core chromium strace)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every test under a private Xvfb server on Mesa's software rasterizer.
+# Runs every test on Mesa's software rasterizer. Each test process starts an
+# Xvfb server of its own (tests/support/XServer.h): no display is needed.
 # With --sanitize, sanitizer reports fail the tests; the GL driver's own
 # lifetime allocations are suppressed by library (scripts/lsan.supp).
 set -euo pipefail
@@ -19,5 +20,4 @@ if [ "${2:-}" = "--sanitize" ]; then
     export MESA_SHADER_CACHE_DISABLE=true
 fi
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
-exec xvfb-run -a -s "-screen 0 1024x768x24" \
-    ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
+exec ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"

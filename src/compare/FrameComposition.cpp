@@ -10,6 +10,7 @@
 
 #include "app/stuff.h"
 #include "compare/WindowBlit.h"
+#include "controls/Controls.h"
 #include "text/MessageOverlay.h"
 #include "text/TextRenderer.h"
 
@@ -35,6 +36,7 @@ void GLManager::renderFrame()
             animationTime += float(animationTimer.elapsedMicroseconds() / 100000.0);
         animationTimer.restart();
     }
+    followHelp();
 
     windowComposed = composer->composesWindow();
     if (windowComposed) {

@@ -61,8 +61,6 @@ public:
     // the comparison's the same way.
     void drawConfiguration(const ComparisonSettings& configuration, const BufferSet& buffers, bool withOverlay,
                            const PictureMarks& marks = PictureMarks());
-    // The overlay, drawn, or only aged while it is hidden.
-    void drawOverlay();
     // Copies what the last frame put on the window, at the window's size, into that framebuffer.
     void blitWindowPictureTo(GLuint framebuffer);
 
@@ -108,6 +106,8 @@ private:
     void build();
     void deleteResources();
     void drawScenes(const ComparisonSettings& configuration, const BufferSet& buffers, bool withOverlay);
+    // The overlay, drawn, or only aged while it is hidden.
+    void drawOverlay();
 
     bool windowComposed;  // what the last frame showed
 };

@@ -4,10 +4,12 @@
 #include <algorithm>
 
 #include "app/Timer.h"
+#include "app/stuff.h"
 #include "compare/GLManager.h"
 #include "compare/WindowBlit.h"
 #include "ppaa/FullscreenQuad.h"
 #include "ppaa/PostProcessPass.h"
+#include "text/MessageOverlay.h"
 #include "text/TextRenderer.h"
 
 PictureRect magnifiedRegion(int focusX, int focusY, int magnification, int viewWidth, int viewHeight,
@@ -21,8 +23,9 @@ PictureRect magnifiedRegion(int focusX, int focusY, int magnification, int viewW
 
 ViewComposer::ViewComposer(GLManager& manager)
     : manager(manager), windowWidth(manager.windowWidth), windowHeight(manager.windowHeight), costMeter(nullptr),
-      pictures{nullptr, nullptr}, windowPicture(nullptr)
+      pictures{nullptr, nullptr}, windowPicture(nullptr), stripTop(namesTop)
 {
+    views.divider = windowWidth / 2;
     views.focusX = windowWidth / 2;
     views.focusY = windowHeight / 2;
 }
@@ -46,7 +49,7 @@ void ViewComposer::makePictures()
 
 bool ViewComposer::composesWindow() const
 {
-    return views.split || views.magnification > 1 || shownIntermediate() >= 0 || views.cost;
+    return showsComparison() || views.magnification > 1 || shownIntermediate() >= 0 || views.cost;
 }
 
 int ViewComposer::shownIntermediate() const
@@ -74,9 +77,9 @@ void ViewComposer::mark(FrameCostMeter::Mark mark)
 }
 
 // Both pictures are drawn at the frame's one animation time, each in its own
-// buffer set; the overlay, when it is not part of the one picture shown
-// whole, goes onto the window picture once, so that it reads across the
-// split and ages once a frame.
+// buffer set; the messages, when they are not part of the one picture shown
+// whole, go onto the window picture once, off the compared picture, so that
+// they read across the split and age once a frame.
 void ViewComposer::composeFrame()
 {
     if (!windowPicture)
@@ -85,12 +88,12 @@ void ViewComposer::composeFrame()
         costMeter = new FrameCostMeter(GLEW_ARB_timer_query != 0);
     FrameCostMeter* const meter = views.cost ? costMeter : nullptr;
     const int intermediate = shownIntermediate();
-    const bool overlayInPicture = !views.split && views.magnification == 1 && intermediate < 0;
+    const bool overlayInPicture = !showsComparison() && views.magnification == 1 && intermediate < 0;
 
     mark(FrameCostMeter::frameStart);
     manager.drawConfiguration(manager.settings(), manager.currentBuffers(), overlayInPicture,
                               {meter, FrameCostMeter::currentScenesDrawn, FrameCostMeter::currentPostProcessed});
-    if (views.split) {
+    if (showsComparison()) {
         if (!comparisonBuffers.built())
             buildComparison();
         manager.drawConfiguration(
@@ -99,10 +102,12 @@ void ViewComposer::composeFrame()
         takePicture(*comparisonBuffers.outputBuffer, comparison);
     }
     std::string currentName;
+    const IntermediateDecoding* legend = nullptr;
     if (intermediate >= 0) {
         const AAIntermediateImage image = manager.aaManager->intermediateImages()[size_t(intermediate)];
         takePicture(*decoder.decode(image), current);
         currentName = image.name;
+        legend = image.decoding;
     } else {
         takePicture(*manager.outputBuffer, current);
         currentName = manager.settings().shortName();
@@ -110,14 +115,25 @@ void ViewComposer::composeFrame()
 
     layOut();
     beginDrawing();
+    stripTop = namesTop;
+    const std::string left = views.blink ? "comparison: " + comparisonSettings.shortName() : currentName;
+    const std::string right = views.split && !views.blink ? comparisonSettings.shortName() : std::string();
     if (!overlayInPicture) {
-        manager.drawOverlay();
-        drawNames(currentName, views.split ? comparisonSettings.shortName() : std::string());
+        drawNames(left, right);
+        if (legend && !views.blink)
+            drawLegend(*legend);
     }
-    if (views.split)
+    if (views.split && !views.blink) {
         drawDivider();
+        if (views.magnification == 1)
+            drawFocusMarker();
+    }
     if (views.cost)
-        drawCostLine(costMeter->line(views.split));
+        drawCostLine();
+    if (views.magnification > 1)
+        drawZoom(left, right);
+    if (!overlayInPicture)
+        drawMessages();
     endDrawing();
 
     blitToWindowSize(*windowPicture, 0, windowWidth, windowHeight);
@@ -125,6 +141,28 @@ void ViewComposer::composeFrame()
     if (views.cost)
         costMeter->endFrame();
     RUNTIME_GL_ASSERT("Composing the window picture failed");
+}
+
+void ViewComposer::keepComparisonBuffers()
+{
+    if (!showsComparison())
+        deleteComparison();
+    else if (!comparisonBuffers.built())
+        buildComparison();
+}
+
+std::string ViewComposer::zoomText() const
+{
+    return formatString("%dx at %d, %d", views.magnification, views.focusX, views.focusY);
+}
+
+void ViewComposer::costHalves(const FrameCostMeter::Figures& f, std::string& left, std::string& right)
+{
+    auto figure = [](double value) { return value >= 0.0 ? formatString("%.1f", value) : std::string("--"); };
+    left = "GPU ms: scenes " + figure(f.currentScenes) + ", post " + figure(f.currentPost) + "; frame " +
+           figure(f.frame);
+    right = "scenes " + figure(f.comparisonScenes) + ", post " + figure(f.comparisonPost) + "; " +
+            figure(f.framesPerSecond) + " fps";
 }
 
 void ViewComposer::takePicture(const GLRenderTexture& source, Side side)
@@ -145,23 +183,20 @@ static void place(const GLRenderTexture& picture, PictureRect from, const GLRend
 void ViewComposer::layOut()
 {
     const int n = views.magnification;
-    const int half = windowWidth / 2;
-    const PictureRect whole{0, 0, windowWidth, windowHeight};
-    if (!views.split) {
-        place(*pictures[current],
-              n == 1 ? whole
-                     : magnifiedRegion(views.focusX, views.focusY, n, windowWidth, windowHeight, windowWidth,
-                                       windowHeight),
-              *windowPicture, whole);
-    } else if (n == 1) {
-        const PictureRect left{0, 0, half, windowHeight}, right{half, 0, windowWidth - half, windowHeight};
-        place(*pictures[current], left, *windowPicture, left);
-        place(*pictures[comparison], right, *windowPicture, right);
+    const int d = views.divider;
+    // Of the picture of `side`, what a view of that many columns shows: all, or the region around the focus.
+    auto shown = [&](int viewLeft, int viewWidth) {
+        return n == 1 ? PictureRect{viewLeft, 0, viewWidth, windowHeight}
+                      : magnifiedRegion(views.focusX, views.focusY, n, viewWidth, windowHeight, windowWidth,
+                                        windowHeight);
+    };
+    if (!views.split || views.blink) {
+        place(*pictures[views.blink ? comparison : current], shown(0, windowWidth), *windowPicture,
+              PictureRect{0, 0, windowWidth, windowHeight});
     } else {
-        const PictureRect region =
-            magnifiedRegion(views.focusX, views.focusY, n, half, windowHeight, windowWidth, windowHeight);
-        place(*pictures[current], region, *windowPicture, PictureRect{0, 0, half, windowHeight});
-        place(*pictures[comparison], region, *windowPicture, PictureRect{half, 0, half, windowHeight});
+        place(*pictures[current], shown(0, d), *windowPicture, PictureRect{0, 0, d, windowHeight});
+        place(*pictures[comparison], shown(d, windowWidth - d), *windowPicture,
+              PictureRect{d, 0, windowWidth - d, windowHeight});
     }
     glBindFramebufferEXT(GL_READ_FRAMEBUFFER, 0);
     glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER, 0);
@@ -202,8 +237,30 @@ void ViewComposer::fillRect(int left, int top, int right, int bottom, float r, f
 
 void ViewComposer::drawDivider()
 {
-    const int middle = windowWidth / 2;
-    fillRect(middle - dividerWidth / 2, 0, middle + dividerWidth / 2, windowHeight, 1.0f, 1.0f, 1.0f, 1.0f);
+    // Down to the names strip, which is one band of text: the zoom may stand on the divider's column.
+    const int d = views.divider;
+    fillRect(d - dividerWidth / 2, 0, d + dividerWidth / 2, namesTop, 1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+// Amber, as on the intermediate views' fourth channel: it reads on the white divider and the dark strip.
+static const float markerColour[3] = {1.0f, 0.75f, 0.0f};
+
+void ViewComposer::drawFocusMarker()
+{
+    const int d = views.divider, x = views.focusX, y = views.focusY;
+    const float* c = markerColour;
+    fillRect(d - dividerWidth / 2, std::max(y - markerSize, 0), d + dividerWidth / 2,
+             std::min(y + markerSize + 1, namesTop), c[0], c[1], c[2], 1.0f);
+    fillRect(std::max(x - markerSize, 0), namesTop, std::min(x + markerSize + 1, windowWidth), namesTop + 3, c[0],
+             c[1], c[2], 1.0f);
+}
+
+void ViewComposer::drawClipped(const std::string& text, float x, float baseline, int left, int right)
+{
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(left, 0, right - left, windowHeight);
+    drawText(text.c_str(), x, baseline);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void ViewComposer::drawNames(const std::string& left, const std::string& right)
@@ -213,13 +270,95 @@ void ViewComposer::drawNames(const std::string& left, const std::string& right)
         drawText(left.c_str(), singleNameX, namesBaseline);
         return;
     }
-    drawText(left.c_str(), nameMargin, namesBaseline);
-    // Text units run to twice the window's width: the right half starts at windowWidth.
-    drawText(right.c_str(), float(windowWidth) + nameMargin, namesBaseline);
+    // Text units run to twice the window's width; each name keeps to its half.
+    const int d = views.divider;
+    drawClipped(left, nameMargin, namesBaseline, 0, d - dividerWidth / 2);
+    const float rightX = 2.0f * float(windowWidth) - nameMargin - textRightEdge(right.c_str(), 0.0f);
+    drawClipped(right, rightX, namesBaseline, d + dividerWidth / 2, windowWidth);
 }
 
-void ViewComposer::drawCostLine(const std::string& text)
+void ViewComposer::drawZoom(const std::string& left, const std::string& right)
 {
-    fillRect(0, costTop, windowWidth, namesTop, 0.0f, 0.0f, 0.0f, 0.6f);
-    drawText(text.c_str(), singleNameX, costBaseline);
+    const std::string zoom = zoomText();
+    const float width = textRightEdge(zoom.c_str(), 0.0f);
+    if (right.empty()) {
+        drawText(zoom.c_str(), 2.0f * float(windowWidth) - nameMargin - width, namesBaseline);
+        return;
+    }
+    // Between the names, centred on the divider, where they leave room for it.
+    const float x = 2.0f * float(views.divider) - width / 2.0f;
+    const float leftEnd = textRightEdge(left.c_str(), nameMargin);
+    const float rightStart = 2.0f * float(windowWidth) - nameMargin - textRightEdge(right.c_str(), 0.0f);
+    if (x - nameMargin >= leftEnd && x + width + nameMargin <= rightStart) {
+        drawText(zoom.c_str(), x, namesBaseline);
+        return;
+    }
+    // Else on a box of its own above the strips.
+    const int bottom = stripTop;
+    stripTop -= lineHeight;
+    fillRect(int(x / 2.0f) - 6, stripTop, int((x + width) / 2.0f) + 7, bottom, 0.08f, 0.08f, 0.1f, 1.0f);
+    drawText(zoom.c_str(), x, 2.0f * float(bottom) - 12.0f);
+}
+
+float ViewComposer::addStripLine(int height, float alpha)
+{
+    const int bottom = stripTop;
+    stripTop -= height;
+    fillRect(0, stripTop, windowWidth, bottom, 0.0f, 0.0f, 0.0f, alpha);
+    return 2.0f * float(bottom) - 12.0f;
+}
+
+void ViewComposer::drawLegend(const IntermediateDecoding& decoding)
+{
+    // Greedy: as many channels to a line as fit the window.
+    const float widest = 2.0f * float(windowWidth) - 2.0f * singleNameX;
+    std::vector<std::string> lines;
+    for (int channel : decoding.shownChannels()) {
+        const std::string entry =
+            formatString("%s: %s", channelColourName(decoding, channel), decoding.channels[channel].meaning);
+        const std::string joined = lines.empty() ? entry : lines.back() + "   " + entry;
+        if (!lines.empty() && textRightEdge(joined.c_str(), singleNameX) <= widest)
+            lines.back() = joined;
+        else
+            lines.push_back(entry);
+    }
+    // Stacked upwards from the name, so that they read from red down to amber.
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        const float baseline = addStripLine(lineHeight, 0.85f);
+        drawText(line->c_str(), singleNameX, baseline);
+    }
+}
+
+void ViewComposer::drawCostLine()
+{
+    const float baseline = addStripLine(lineHeight, 0.6f);
+    if (!views.split || views.blink || !costMeter->timerQueries) {
+        drawText(costMeter->line(views.split).c_str(), singleNameX, baseline);
+        return;
+    }
+    std::string left, right;
+    costHalves(costMeter->figures(), left, right);
+    const int d = views.divider;
+    drawClipped(left, nameMargin, baseline, 0, d - dividerWidth / 2);
+    drawClipped(right, 2.0f * float(d) + nameMargin, baseline, d + dividerWidth / 2, windowWidth);
+}
+
+void ViewComposer::drawMessages()
+{
+    MessageOverlay& overlay = MessageOverlay::instance();
+    // The overlay's clock and glide run as in any frame; only where its lines go differs.
+    overlay.advance();
+    const size_t count = overlay.messages.size();
+    if (views.overlayHidden || count == overlay.firstVisible)
+        return;
+    // At 1x the top band holds the labels, not the cells: the newest line
+    // goes there. Magnified, every row is the picture: at most two lines, just above the strips.
+    const size_t shown = std::min<size_t>(views.magnification == 1 ? 1 : 2, count - overlay.firstVisible);
+    const int height = int(shown) * messageLineHeight + 5;
+    const int top = views.magnification == 1 ? 0 : stripTop - height;
+    fillRect(0, top, windowWidth, top + height, 0.0f, 0.0f, 0.0f, 0.5f);
+    for (size_t i = 0; i < shown; ++i) {
+        const std::string& text = overlay.messages[count - shown + i].text;
+        drawText(text.c_str(), MessageOverlay::textX, 2.0f * float(top + messageLineHeight * int(i + 1)) - 4.0f);
+    }
 }

@@ -8,9 +8,13 @@
 // into its own buffer set (GLManager::drawConfiguration), brings it to the
 // window's size (the one window blit), or first decodes an intermediate
 // image into legible colours in its place, lays the pictures out as the
-// split screen and the magnifier ask, and draws the views' texts on top:
-// the divider, the names strip, the cost line. What it assembles in
-// windowPicture is what the window shows and what a screenshot saves.
+// split screen, the blink and the magnifier ask, and draws the views' texts
+// and marks on top: the divider and the focus marker, the names strip with
+// the zoom and the focus, the legend of an intermediate image, the cost
+// line. The messages stay off the compared picture: at 1x the newest one
+// on a band over the top labels, magnified at most two above the strips.
+// What it assembles in windowPicture is what the window shows and what a
+// screenshot saves.
 #pragma once
 
 #include <string>
@@ -48,8 +52,10 @@ public:
     ViewComposer& operator=(const ViewComposer&) = delete;
 
     // Whether the window shows more than the output buffer: the split, the
-    // magnifier, an intermediate image or the cost line.
+    // blink, the magnifier, an intermediate image or the cost line.
     bool composesWindow() const;
+    // Whether the comparison configuration is drawn: the split or the blink is on.
+    bool showsComparison() const { return views.split || views.blink; }
     // Index into the current AAManager's intermediateImages() of the image
     // shown in place of the current picture; -1 when the picture itself is shown.
     int shownIntermediate() const;
@@ -60,18 +66,31 @@ public:
     // comparisonSettings, with a fresh post-process history, or deletes it.
     void buildComparison();
     void deleteComparison();
+    // Builds the comparison's buffers when it is shown and they are missing,
+    // deletes them when it is not.
+    void keepComparisonBuffers();
+
+    // "4x at 352, 276": what the strip says of a magnified view.
+    std::string zoomText() const;
+    // The cost line of each half of the split, left and right; the whole
+    // frame's GPU time closes the left one, the frame rate the right one.
+    static void costHalves(const FrameCostMeter::Figures& figures, std::string& left, std::string& right);
 
     // Text and marks on windowPicture, between beginDrawing and endDrawing.
     void beginDrawing();
     void endDrawing();
-    // The bottom strip, over the status line, naming what each half shows;
-    // right empty for one picture across the window.
+    // The bottom strip, over the status line, naming what each half shows,
+    // the right one flush with the window's right edge; right empty for one
+    // picture across the window.
     void drawNames(const std::string& left, const std::string& right);
 
     // Window pixels, rows from the top.
-    static const int dividerWidth = 2;
-    static const int namesTop = 572;
-    static const int costTop = 546;
+    static constexpr int dividerWidth = 2;
+    static constexpr int namesTop = 572;
+    static constexpr int costTop = 546;
+    static constexpr int lineHeight = 26;         // a strip line above the names: legend, cost
+    static constexpr int messageLineHeight = 24;  // a message line of the compact band
+    static constexpr int markerSize = 6;          // the focus marker's notch and pointer
     // Text units (two per window pixel), as drawText takes them.
     static constexpr float namesBaseline = 1180.0f;
     static constexpr float costBaseline = 1132.0f;
@@ -89,6 +108,10 @@ public:
     GLRenderTexture* pictures[2];
     GLRenderTexture* windowPicture;
     IntermediateDecoder decoder;  // the intermediate views'
+    // The topmost window row (from the top) the strips of the last composed
+    // frame took: the names, a legend, the cost line, the zoom's own box;
+    // messages not counted.
+    int stripTop;
 
 private:
     void makePictures();
@@ -100,7 +123,23 @@ private:
     // region around the focus, in each half the same region of its own picture.
     void layOut();
     void drawDivider();
-    // The cost line, on a strip of its own just above the names.
-    void drawCostLine(const std::string& text);
+    // At 1x with the split on: a notch on the divider at the focus's row and
+    // a pointer on the strip under its column, where the magnifier will look.
+    void drawFocusMarker();
+    // The zoom and the focus in the names strip: right of a single name,
+    // between the two of the split, or on a box of its own above the strips
+    // where the names leave no room.
+    void drawZoom(const std::string& left, const std::string& right);
+    // What each shown channel's colour stands for, on lines above the strip.
+    void drawLegend(const IntermediateDecoding& decoding);
+    // The cost line, on a strip line of its own above the others; for the
+    // split, each half's figures on its own side of the divider.
+    void drawCostLine();
+    // The newest messages, as the overlay ages them, off the compared picture.
+    void drawMessages();
+    // A strip line's background from that row up, and its text's baseline in text units.
+    float addStripLine(int height, float alpha);
+    // Draws text clipped to the columns [left, right).
+    void drawClipped(const std::string& text, float x, float baseline, int left, int right);
     void fillRect(int left, int top, int right, int bottom, float r, float g, float b, float a);
 };

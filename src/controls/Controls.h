@@ -31,10 +31,20 @@ void toggleAnimation();
 void nextPPAAMode();
 void previousPPAAMode();
 void showHelp();
+// The line that points from the help to the view keys' own. The help fills
+// the overlay's six lines, so it follows once they have aged out.
+extern const char* const viewHelpPointer;
+// Posts viewHelpPointer when the last help's lines have aged out on the
+// overlay, nothing when they were retired before; the frame calls it.
+void followHelp();
 
 // The view keys (ViewSteps.cpp).
 void toggleSplitScreen();
+// Moves the split's divider by that many window pixels, keeping both halves.
+void moveDivider(int dx);
 void storeComparison();
+// The A/B blink: the whole window flips between the current and the comparison configuration.
+void toggleBlink();
 void nextMagnification();
 void previousMagnification();
 // Moves the magnifier's focus by that many window pixels, kept inside the picture.

@@ -10,7 +10,8 @@ std::string keyActivity(int key, int mods)
     const char* shift = (mods & GLFW_MOD_SHIFT) ? "Shift+" : "";
     // The printable keys' codes are their ASCII characters.
     if ((key >= GLFW_KEY_0 && key <= GLFW_KEY_9) || (key >= GLFW_KEY_A && key <= GLFW_KEY_Z) ||
-        key == GLFW_KEY_PERIOD || key == GLFW_KEY_COMMA)
+        key == GLFW_KEY_PERIOD || key == GLFW_KEY_COMMA || key == GLFW_KEY_LEFT_BRACKET ||
+        key == GLFW_KEY_RIGHT_BRACKET)
         return formatString("handling key %s%c", shift, char(key));
     switch (key) {
     case GLFW_KEY_LEFT: return formatString("handling key %sLeft", shift);

@@ -1,8 +1,8 @@
-// The steps of the view keys: the split screen and its comparison
-// configuration, the magnifier, the intermediate views, the cost line,
-// frame stepping and the overlay's visibility, with their help. Like the
-// setting steps, each keeps its value in range and confirms itself on the
-// message overlay.
+// The steps of the view keys: the split screen, its divider and its
+// comparison configuration, the A/B blink, the magnifier, the intermediate
+// views, the cost line, frame stepping and the overlay's visibility, with
+// their help. Like the setting steps, each keeps its value in range and
+// confirms itself on the message overlay.
 #define RUNTIME_CHECK_SOURCE "GLManager"
 #include "controls/Controls.h"
 
@@ -23,10 +23,25 @@ void toggleSplitScreen()
     GLManager& m = *glManager;
     m.composer->views.split = !m.composer->views.split;
     post(formatString("Split screen %s.", m.composer->views.split ? "enabled" : "disabled"));
-    if (m.composer->views.split)
-        m.composer->buildComparison();
-    else
-        m.composer->deleteComparison();
+    m.composer->keepComparisonBuffers();
+}
+
+void moveDivider(int dx)
+{
+    ViewComposer& c = *glManager->composer;
+    c.views.divider = std::clamp(c.views.divider + dx, ViewOptions::narrowestHalf,
+                                 c.windowWidth - ViewOptions::narrowestHalf);
+    post(formatString("Split divider at %d px.", c.views.divider));
+}
+
+void toggleBlink()
+{
+    GLManager& m = *glManager;
+    ViewComposer& c = *m.composer;
+    c.views.blink = !c.views.blink;
+    post(c.views.blink ? "A/B: the comparison configuration, " + c.comparisonSettings.shortName() + "."
+                       : "A/B: the current configuration, " + m.settings().shortName() + ".");
+    c.keepComparisonBuffers();
 }
 
 void storeComparison()
@@ -34,9 +49,9 @@ void storeComparison()
     GLManager& m = *glManager;
     m.composer->comparisonSettings = m.settings();
     post("Comparison configuration stored: " + m.composer->comparisonSettings.shortName());
-    // Built afresh, with a history of its own; while the split is off the
-    // next switch to it builds it.
-    if (m.composer->views.split)
+    // Built afresh, with a history of its own; while neither the split nor
+    // the blink shows it, the next switch to one builds it.
+    if (m.composer->showsComparison())
         m.composer->buildComparison();
 }
 
@@ -90,11 +105,8 @@ static void stepIntermediateView(int direction)
         post("Intermediate view off: the picture.");
         return;
     }
-    const AAIntermediateImage& image = images[size_t(m.composer->views.intermediate - 1)];
-    post("Intermediate view: " + image.name);
-    for (int channel : image.decoding->shownChannels())
-        post(formatString("%s: %s", channelColourName(*image.decoding, channel),
-                          image.decoding->channels[channel].meaning));
+    // What the colours stand for stays in the strip while the image is shown.
+    post("Intermediate view: " + images[size_t(m.composer->views.intermediate - 1)].name);
 }
 
 void nextIntermediateView()
@@ -113,7 +125,7 @@ void toggleCostLine()
     post(formatString("On-screen cost %s.", glManager->composer->views.cost ? "enabled" : "disabled"));
 }
 
-static void stepAnimation(float frames, const char* direction)
+static void stepAnimation(float frames, const char* direction, const char* step)
 {
     GLManager& m = *glManager;
     if (m.animate) {
@@ -121,17 +133,17 @@ static void stepAnimation(float frames, const char* direction)
         return;
     }
     m.animationTime += frames * GLManager::animationFrameStep;
-    post(formatString("One frame %s, animation time now %.2f.", direction, double(m.animationTime)));
+    post(formatString("One frame %s (%s), animation time now %.2f.", direction, step, double(m.animationTime)));
 }
 
 void stepAnimationForward()
 {
-    stepAnimation(1.0f, "forward");
+    stepAnimation(1.0f, "forward", "+1/60 s");
 }
 
 void stepAnimationBack()
 {
-    stepAnimation(-1.0f, "back");
+    stepAnimation(-1.0f, "back", "-1/60 s");
 }
 
 void toggleOverlay()
@@ -145,7 +157,7 @@ void showViewHelp()
 {
     post("View controls: (press k to repeat this message)");
     post("x: split screen (left current, right comparison) | b: store the current configuration as comparison");
-    post("z/Z: magnify 1x-2x-4x-8x / back | arrows: move the magnifier (with Shift by 64 pixels)");
-    post("i/I: next/previous intermediate image of the PPAA mode | f: GPU cost of the frame");
-    post(".: next frame | ,: previous frame (animation paused) | o: hide/show these messages");
+    post("v: A/B blink, the whole window current or comparison | [/]: move the split's divider (Shift: 64 px)");
+    post("z/Z: magnify 1x-2x-4x-8x / back | arrows: move the magnifier (Shift: 64 px) | f: GPU cost of the frame");
+    post("i/I: next/previous intermediate image | .: next frame | ,: previous frame (paused) | o: hide/show messages");
 }

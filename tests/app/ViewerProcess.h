@@ -1,6 +1,6 @@
 // The real jaglens binary (and jaglens-measure beside it), started as a user
 // starts them: from a copy of the working directory, DISPLAY as inherited
-// (the tests run under xvfb-run), with standard output and error in files.
+// (the test process's own X server), with standard output and error in files.
 #pragma once
 
 #include <chrono>

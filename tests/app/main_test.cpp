@@ -1,5 +1,5 @@
 // The real jaglens binary, started as a user would (DISPLAY as inherited:
-// the tests run under xvfb-run), from a copy of the working directory: how
+// the test process's own X server), from a copy of the working directory: how
 // it ends when its files are hostile, when there is no display, and when its
 // window is closed.
 #include <chrono>
@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -23,6 +24,7 @@
 #include "app/CheckReports.h"
 #include "app/ViewerProcess.h"
 #include "support/GLTestContext.h"
+#include "support/XServer.h"
 
 // Last: its macros (None, Bool, Status ...) would clash with names in the headers above.
 #include <X11/Xlib.h>
@@ -257,8 +259,7 @@ namespace {
 
 struct MissingDisplay {
     const char* name;
-    std::vector<std::string> commandLine;
-    std::vector<std::string> environment;
+    bool serverWithoutGlx; // else no DISPLAY at all
     const char* glfwReason;
 };
 
@@ -271,15 +272,15 @@ class ViewerWithoutDisplay : public testing::TestWithParam<MissingDisplay> {};
 TEST_P(ViewerWithoutDisplay, givesGlfwsReasonAndHowToRunItAndExitsMinusOne)
 {
     const std::string directory = stageViewerDirectory();
-    viewer_process::Ending ending;
-    // xvfb-run -a can lose a display number to another test's X server starting at the same moment.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        ending = runToTheEnd(directory,
-                             viewer_process::startProgram(directory, GetParam().commandLine, GetParam().environment),
-                             std::chrono::seconds(60));
-        if (ending.standardError.find("Xvfb failed to start") == std::string::npos)
-            break;
+    // The server is the test's own, so that the status is the viewer's and the server ends with the test.
+    std::unique_ptr<testing_support::XServer> server;
+    std::vector<std::string> environment = {"-DISPLAY"};
+    if (GetParam().serverWithoutGlx) {
+        server = std::make_unique<testing_support::XServer>(std::vector<std::string>{"-extension", "GLX"});
+        environment = {"DISPLAY=" + server->display()};
     }
+    const viewer_process::Ending ending =
+        runToTheEnd(directory, startViewer(directory, environment), std::chrono::seconds(60));
     ASSERT_NE(ending.status, -1) << "the viewer kept running";
     ASSERT_TRUE(WIFEXITED(ending.status)) << "ended by signal " << WTERMSIG(ending.status);
     EXPECT_EQ(WEXITSTATUS(ending.status), 255) << ending.standardError;
@@ -292,10 +293,8 @@ TEST_P(ViewerWithoutDisplay, givesGlfwsReasonAndHowToRunItAndExitsMinusOne)
 
 INSTANTIATE_TEST_SUITE_P(
     Displays, ViewerWithoutDisplay,
-    testing::Values(MissingDisplay{"noDisplay", {JAGLENS_BINARY}, {"-DISPLAY"},
-                                   "X11: The DISPLAY environment variable is missing"},
-                    MissingDisplay{"xServerWithoutGlx", {"xvfb-run", "-a", "-s", "-extension GLX", JAGLENS_BINARY},
-                                   {}, "GLX: GLX extension not found"}),
+    testing::Values(MissingDisplay{"noDisplay", false, "X11: The DISPLAY environment variable is missing"},
+                    MissingDisplay{"xServerWithoutGlx", true, "GLX: GLX extension not found"}),
     [](const testing::TestParamInfo<MissingDisplay>& info) { return std::string(info.param.name); });
 
 TEST(Viewer, warningsOnStandardOutputAreWrittenAtOnceAndOutliveAKilledViewer)

@@ -89,7 +89,9 @@ TEST_F(IntermediateViewTest, EveryImageIsShownAsTheTableDecodesItAndDiffersFromT
             // The image as the chain left it after this very frame, decoded on the CPU.
             const Image expected = decodedOnTheCpu(Image::readTexture(image.texture), *image.decoding);
             int wrong = 0, unlikeThePicture = 0;
-            for (int y = 600 - ViewComposer::namesTop; y < 600; ++y)
+            // Above the strip, which holds the name and the legend.
+            ASSERT_LT(m.composer->stripTop, ViewComposer::namesTop);
+            for (int y = 600 - m.composer->stripTop; y < 600; ++y)
                 for (int x = 0; x < 800; ++x) {
                     const uint8_t *shown = window.at(x, y), *want = expected.at(x, y), *plain = picture.at(x, y);
                     for (int c = 0; c < 3; ++c)
@@ -105,13 +107,12 @@ TEST_F(IntermediateViewTest, EveryImageIsShownAsTheTableDecodesItAndDiffersFromT
     }
 }
 
-TEST_F(IntermediateViewTest, TheViewIsNamedInTheStripAtTheBottomAndTheColoursOnTheOverlay)
+TEST_F(IntermediateViewTest, TheViewIsNamedInTheStripAtTheBottomAndTheColoursAboveTheName)
 {
     m.aaManager->mode = PPAA_SMAA;
     const size_t before = overlay().messages.size();
     release(GLFW_KEY_I);
-    EXPECT_THAT(messagesSince(before), ElementsAre("Intermediate view: SMAA edges", "red: edge with the left neighbour",
-                                                   "green: edge with the neighbour above"));
+    EXPECT_THAT(messagesSince(before), ElementsAre("Intermediate view: SMAA edges"));
     const Image window = windowAt(2.0f);
 
     // The strip as the composer draws a name on its own.
@@ -138,7 +139,7 @@ TEST_F(IntermediateViewTest, ShiftIStepsBackAndAnotherModeStartsAgainFromItsFirs
     m.aaManager->mode = PPAA_TPXAA;
     release(GLFW_KEY_I, GLFW_MOD_SHIFT);
     EXPECT_EQ(m.composer->shownIntermediate(), 3);
-    EXPECT_EQ(overlay().messages[overlay().messages.size() - 5].text, "Intermediate view: TPXAA history entry");
+    EXPECT_EQ(lastMessage(), "Intermediate view: TPXAA history entry");
     release(GLFW_KEY_I, GLFW_MOD_SHIFT);
     EXPECT_EQ(m.composer->shownIntermediate(), 2);
 

@@ -11,6 +11,7 @@
 using testing_support::Image;
 using viewer_testing::backdate;
 using viewer_testing::clearOverlay;
+using viewer_testing::differingPixels;
 using viewer_testing::overlay;
 using viewer_testing::ViewerTest;
 
@@ -22,19 +23,6 @@ std::vector<size_t> liveGLObjectCounts()
     for (const std::vector<GLuint>& names : testing_support::liveGLObjects())
         counts.push_back(names.size());
     return counts;
-}
-
-// Pixels of columns [left, right) and rows [top, bottom) (from the top) where a and b differ.
-int differingPixels(const Image& a, const Image& b, int left, int right, int top, int bottom)
-{
-    int differing = 0;
-    for (int row = top; row < bottom; ++row)
-        for (int x = left; x < right; ++x) {
-            const uint8_t* p = a.at(x, 599 - row);
-            const uint8_t* q = b.at(x, 599 - row);
-            differing += p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
-        }
-    return differing;
 }
 
 using SplitScreenTest = ViewerTest;

@@ -63,6 +63,21 @@ inline Pixel projectToBuffer(int bufferWidth, int bufferHeight, float x, float y
                  int(std::floor(bufferHeight * 0.5 * (1.0 + y / halfHeight)))};
 }
 
+// Pixels of columns [left, right) and rows [top, bottom) (from the top) where
+// two 800 x 600 pictures differ in colour.
+inline int differingPixels(const testing_support::Image& a, const testing_support::Image& b, int left, int right,
+                           int top, int bottom)
+{
+    int differing = 0;
+    for (int row = top; row < bottom; ++row)
+        for (int x = left; x < right; ++x) {
+            const uint8_t* p = a.at(x, 599 - row);
+            const uint8_t* q = b.at(x, 599 - row);
+            differing += p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
+        }
+    return differing;
+}
+
 class ViewerTest : public ::testing::Test {
 protected:
     ViewerTest() { glManager = &m; }

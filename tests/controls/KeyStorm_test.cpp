@@ -1,17 +1,16 @@
 // Soak: 2,000 frames under a storm of key releases (fixed seed), checking
 // after every frame that GL is clean and every setting is in range and
 // matches the buffer set it was built for.
-#include <cctype>
 #include <chrono>
 #include <iostream>
-#include <random>
 #include <sstream>
 
 #include <gmock/gmock.h>
 
-#include "compare/ViewerTestFixture.h"
+#include "controls/KeyStorm.h"
 
-using viewer_testing::ViewerTest;
+using viewer_testing::KeyStorm;
+using viewer_testing::KeyStormTest;
 
 namespace {
 
@@ -63,38 +62,26 @@ testing::AssertionResult consistent(const GLManager& m)
     return testing::AssertionFailure() << fault.str();
 }
 
-using KeyStormTest = ViewerTest;
-
 TEST_F(KeyStormTest, TwoThousandFramesOfRandomReleasesKeepEverySettingInRangeAndConsistent)
 {
     // Preset 1 twice over: the storm keeps coming back to the cheap settings,
     // so that 2,000 frames stay within a few minutes on a software rasterizer.
-    const int keys[] = {GLFW_KEY_1, GLFW_KEY_1, GLFW_KEY_2, GLFW_KEY_3, GLFW_KEY_4, GLFW_KEY_5, GLFW_KEY_6,
-                        GLFW_KEY_7, GLFW_KEY_8, GLFW_KEY_A, GLFW_KEY_C, GLFW_KEY_D, GLFW_KEY_E,
-                        GLFW_KEY_H, GLFW_KEY_P, GLFW_KEY_S, GLFW_KEY_T, GLFW_KEY_W, GLFW_KEY_9};
-    std::mt19937 random(20240131);
-    std::uniform_int_distribution<int> pickKey(0, int(std::size(keys)) - 1);
-    std::uniform_int_distribution<int> framesToNextKey(1, 4);
-    std::bernoulli_distribution shift(0.5);
+    const KeyStorm storm = {{GLFW_KEY_1, GLFW_KEY_1, GLFW_KEY_2, GLFW_KEY_3, GLFW_KEY_4, GLFW_KEY_5, GLFW_KEY_6,
+                             GLFW_KEY_7, GLFW_KEY_8, GLFW_KEY_A, GLFW_KEY_C, GLFW_KEY_D, GLFW_KEY_E,
+                             GLFW_KEY_H, GLFW_KEY_P, GLFW_KEY_S, GLFW_KEY_T, GLFW_KEY_W, GLFW_KEY_9},
+                            20240131, 2000, 4};
 
     const auto start = std::chrono::steady_clock::now();
-    std::ostringstream history;
     float lastTime = m.animationTime;
-    int nextKeyAt = 0, releases = 0;
-    for (int frame = 0; frame < 2000; ++frame) {
-        if (frame == nextKeyAt) {
-            const int key = keys[pickKey(random)];
-            const int mods = shift(random) ? GLFW_MOD_SHIFT : 0;
-            history << char(mods ? std::toupper(key) : std::tolower(key));
-            release(key, mods);
-            ++releases;
-            nextKeyAt += framesToNextKey(random);
-        }
-        m.renderFrame();
-        ASSERT_TRUE(consistent(m)) << "after frame " << frame << ", keys so far: " << history.str();
-        ASSERT_GE(m.animationTime, lastTime) << "frame " << frame;
+    ASSERT_TRUE(runStorm(storm, [&](int) {
+        if (testing::AssertionResult checked = consistent(m); !checked)
+            return checked;
+        if (m.animationTime < lastTime)
+            return testing::AssertionFailure() << "animation time went back from " << lastTime << " to "
+                                               << m.animationTime;
         lastTime = m.animationTime;
-    }
+        return testing::AssertionSuccess();
+    }));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cout << "2000 frames with " << releases << " key releases in " << seconds << " s\n";
     RecordProperty("seconds", std::to_string(seconds));

@@ -16,13 +16,15 @@ using viewer_testing::ViewerTest;
 
 namespace {
 
-const int viewKeys[] = {GLFW_KEY_B,    GLFW_KEY_F,     GLFW_KEY_I,      GLFW_KEY_K,     GLFW_KEY_O,
-                        GLFW_KEY_X,    GLFW_KEY_Z,     GLFW_KEY_LEFT,   GLFW_KEY_RIGHT, GLFW_KEY_UP,
-                        GLFW_KEY_DOWN, GLFW_KEY_PERIOD, GLFW_KEY_COMMA};
+const int viewKeys[] = {GLFW_KEY_B,      GLFW_KEY_F,     GLFW_KEY_I,     GLFW_KEY_K,
+                        GLFW_KEY_O,      GLFW_KEY_V,     GLFW_KEY_X,     GLFW_KEY_Z,
+                        GLFW_KEY_LEFT,   GLFW_KEY_RIGHT, GLFW_KEY_UP,    GLFW_KEY_DOWN,
+                        GLFW_KEY_PERIOD, GLFW_KEY_COMMA, GLFW_KEY_LEFT_BRACKET, GLFW_KEY_RIGHT_BRACKET};
 
 bool sameViews(const ViewOptions& a, const ViewOptions& b)
 {
-    return a.split == b.split && a.magnification == b.magnification && a.focusX == b.focusX &&
+    return a.split == b.split && a.divider == b.divider && a.blink == b.blink &&
+           a.magnification == b.magnification && a.focusX == b.focusX &&
            a.focusY == b.focusY && a.intermediate == b.intermediate && a.intermediateMode == b.intermediateMode &&
            a.cost == b.cost && a.overlayHidden == b.overlayHidden;
 }
@@ -77,12 +79,16 @@ TEST_F(ViewKeysTest, EachKeyConfirmsItself)
         {GLFW_KEY_Z, GLFW_MOD_SHIFT, "Magnification 8x."},
         {GLFW_KEY_RIGHT, 0, "Magnifier focus at 408, 300."},
         {GLFW_KEY_UP, GLFW_MOD_SHIFT, "Magnifier focus at 408, 236."},
-        {GLFW_KEY_I, 0, "white: luma (Rec. 709) of the colour"},
+        {GLFW_KEY_I, 0, "Intermediate view: FXAA luma input"},
         {GLFW_KEY_F, 0, "On-screen cost enabled."},
         {GLFW_KEY_F, 0, "On-screen cost disabled."},
-        {GLFW_KEY_PERIOD, 0, "One frame forward, animation time now 0.17."},
-        {GLFW_KEY_PERIOD, GLFW_MOD_SHIFT, "One frame forward, animation time now 0.33."},
-        {GLFW_KEY_COMMA, 0, "One frame back, animation time now 0.17."},
+        {GLFW_KEY_V, 0, "A/B: the comparison configuration, 1.0x1.0 OGSSAA, 1xMSAA (0 SSAA), FXAA."},
+        {GLFW_KEY_V, GLFW_MOD_SHIFT, "A/B: the current configuration, 1.0x1.0 OGSSAA, 1xMSAA (0 SSAA), FXAA."},
+        {GLFW_KEY_LEFT_BRACKET, 0, "Split divider at 392 px."},
+        {GLFW_KEY_RIGHT_BRACKET, GLFW_MOD_SHIFT, "Split divider at 456 px."},
+        {GLFW_KEY_PERIOD, 0, "One frame forward (+1/60 s), animation time now 0.17."},
+        {GLFW_KEY_PERIOD, GLFW_MOD_SHIFT, "One frame forward (+1/60 s), animation time now 0.33."},
+        {GLFW_KEY_COMMA, 0, "One frame back (-1/60 s), animation time now 0.17."},
         {GLFW_KEY_O, 0, "Message overlay hidden."},
         {GLFW_KEY_O, 0, "Message overlay shown."},
     };
@@ -102,7 +108,7 @@ TEST_F(ViewKeysTest, FrameSteppingMovesThePausedClockByOneSixtiethOfASecond)
     for (int i = 0; i < 12; ++i)
         release(GLFW_KEY_COMMA);
     EXPECT_NEAR(m.animationTime, 29.0f, 1e-4);
-    EXPECT_EQ(lastMessage(), "One frame back, animation time now 29.00.");
+    EXPECT_EQ(lastMessage(), "One frame back (-1/60 s), animation time now 29.00.");
 
     // While the animation runs the keys only say how to use them.
     release(GLFW_KEY_A);
@@ -160,6 +166,8 @@ TEST(ViewKeyActivity, FailureReportsNameTheViewKeys)
     EXPECT_EQ(keyActivity(GLFW_KEY_COMMA, GLFW_MOD_SHIFT), "handling key Shift+,");
     EXPECT_EQ(keyActivity(GLFW_KEY_LEFT, GLFW_MOD_SHIFT), "handling key Shift+Left");
     EXPECT_EQ(keyActivity(GLFW_KEY_DOWN, 0), "handling key Down");
+    EXPECT_EQ(keyActivity(GLFW_KEY_RIGHT_BRACKET, GLFW_MOD_SHIFT), "handling key Shift+]");
+    EXPECT_EQ(keyActivity(GLFW_KEY_V, 0), "handling key V");
 }
 
 TEST_F(ViewKeysTest, AnUnknownMagnificationFailsARuntimeCheck)

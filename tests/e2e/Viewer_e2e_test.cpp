@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include <gmock/gmock.h>
 
 #include "support/GLTestContext.h"
+#include "support/XServer.h"
 
 namespace fs = std::filesystem;
 using testing::IsEmpty;
@@ -70,27 +72,20 @@ protected:
     {
         runDirectory = testing_support::workingDirectory() + "/viewer-run";
         testing_support::copyRunData(runDirectory);
+        server = std::make_unique<testing_support::XServer>();
+        display = "DISPLAY=" + server->display();
+        const std::string start = "exec env " + display + " " + viewerEnvironment() + " \"$0\"";
         pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             setpgid(0, 0);
             if (chdir(runDirectory.c_str()) != 0 || !freopen("viewer-output.txt", "w", stdout))
                 _exit(126);
-            const std::string start = "echo \"DISPLAY=$DISPLAY XAUTHORITY=$XAUTHORITY\" > display.tmp && "
-                                      "mv display.tmp display.txt && exec env " +
-                                      viewerEnvironment() + " \"$0\"";
-            execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", start.c_str(),
-                   JAGLENS_BINARY, (char*)nullptr);
+            execl("/bin/sh", "sh", "-c", start.c_str(), JAGLENS_BINARY, (char*)nullptr);
             _exit(127);
         }
         setpgid(pid, pid);
 
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (display.empty() && std::chrono::steady_clock::now() < deadline) {
-            display = trimmed(testing_support::readWholeFile(runDirectory + "/display.txt"));
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        ASSERT_FALSE(display.empty()) << "the viewer's X server did not start";
         // Only a mapped window takes the input focus: wait until it is visible.
         window = trimmed(x("xdotool search --sync --onlyvisible --name '^Jaglens$' | head -n 1", 60));
         ASSERT_FALSE(window.empty()) << "no window titled Jaglens appeared on display " << display;
@@ -118,6 +113,8 @@ protected:
             int status = 0;
             waitpid(pid, &status, 0);
         }
+        if (server)
+            server->stop();
     }
 
     static std::string trimmed(std::string text)
@@ -212,7 +209,8 @@ protected:
     }
 
     std::string runDirectory;
-    std::string display; // its environment: DISPLAY=... XAUTHORITY=...
+    std::unique_ptr<testing_support::XServer> server;
+    std::string display; // its environment: DISPLAY=:N
     std::string window;
     pid_t pid = -1;
 };

@@ -98,7 +98,8 @@ void stageWorkingDirectory()
 void openHiddenWindow()
 {
     if (!glfwInit()) {
-        std::fprintf(stderr, "GLFW could not be initialised (no X display? run under xvfb-run)\n");
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "GLFW could not be initialised on X display %s\n", display ? display : "(none: DISPLAY is not set)");
         std::exit(2);
     }
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);

@@ -110,8 +110,9 @@ TEST_F(TextFitsWindow, sceneLabels)
 
 TEST_F(TextFitsWindow, helpLines)
 {
-    const std::vector<PlacedText> help = postedBy(showHelp);
+    std::vector<PlacedText> help = postedBy(showHelp);
     EXPECT_EQ(help.size(), 6u);
+    help.push_back(PlacedText{viewHelpPointer, MessageOverlay::textX});
     expectInsideTheWindow("help", help);
 }
 
@@ -233,6 +234,10 @@ TEST_F(TextFitsWindow, viewKeyMessages)
             for (size_t i = 0; i <= m.aaManager->intermediateImages().size(); ++i)
                 nextIntermediateView();
         }
+        toggleBlink();
+        toggleBlink();
+        moveDivider(-1000);
+        moveDivider(1000);
         stepAnimationForward();
         m.animate = false;
         m.animationTime = 99999.0f;
@@ -246,6 +251,32 @@ TEST_F(TextFitsWindow, viewKeyMessages)
         storeComparison();
     });
     expectInsideTheWindow("view keys", messages);
+}
+
+// The strip's own texts: each half's cost on its side of the divider, the
+// zoom right of a single name, each shown channel's legend entry.
+TEST_F(TextFitsWindow, stripTextsOnTheirSide)
+{
+    const FrameCostMeter::Figures widest{8888.8, 8888.8, 8888.8, 8888.8, 8888.8, 8888.8};
+    std::string left, right;
+    ViewComposer::costHalves(widest, left, right);
+    expectInsideTheWindow("left cost half", {PlacedText{left, ViewComposer::nameMargin + 800.0f}});
+    expectInsideTheWindow("right cost half", {PlacedText{right, ViewComposer::nameMargin + 800.0f}});
+    m.composer->views.magnification = 8;
+    m.composer->views.focusX = 799;
+    m.composer->views.focusY = 599;
+    // The zoom ends at the right edge: a name may take the window up to where it starts.
+    expectInsideTheWindow("zoom", {PlacedText{m.composer->zoomText(), 800.0f}});
+    std::vector<PlacedText> entries;
+    for (PPAAMode mode = 0; mode < PPAA_MODE_COUNT; ++mode) {
+        m.aaManager->mode = mode;
+        for (const AAIntermediateImage& image : m.aaManager->intermediateImages())
+            for (int channel : image.decoding->shownChannels())
+                entries.push_back(PlacedText{std::string(channelColourName(*image.decoding, channel)) + ": " +
+                                                 image.decoding->channels[channel].meaning,
+                                             ViewComposer::singleNameX});
+    }
+    expectInsideTheWindow("legend entries", entries);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // with (a table of directories that are refused, and why), and the changes
 // and verdicts a comparison comes to.
 #include <filesystem>
+#include <cmath>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,96 @@ TEST(BaselineRefused, aDirectoryThatIsNoneOrHasAFifoInPlaceOfItsCsv)
     EXPECT_FALSE(readBaseline("fifo", false, 40.0f, baseline, error));
     EXPECT_EQ(error,
               "--baseline fifo: its measure.csv can't be read: \"fifo/measure.csv\" is a FIFO, not a regular file.");
+}
+
+// The good row with one field replaced.
+std::string smaaRowWith(const std::string& column, const std::string& value)
+{
+    const std::vector<std::string> names = measure_test::splitFields(header.substr(0, header.size() - 1), ',');
+    std::vector<std::string> fields = measure_test::splitFields(smaaRow.substr(0, smaaRow.size() - 1), ',');
+    std::string row;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string field = names[i] == column ? value : fields[i];
+        row += (i ? "," : "") + (field.find(',') != std::string::npos ? "\"" + field + "\"" : field);
+    }
+    return row + "\n";
+}
+
+// The baseline of this manifest and CSV as read; `error` empty when it was.
+Baseline readWith(const std::string& manifest, const std::string& csv, std::string& error)
+{
+    fs::create_directories("hostile");
+    testing_support::writeWholeFile("hostile/measure-run.txt", manifest);
+    testing_support::writeWholeFile("hostile/measure.csv", csv);
+    Baseline baseline;
+    error.clear();
+    if (!readBaseline("hostile", false, 40.0f, baseline, error) && error.empty())
+        error = "refused without a reason";
+    return baseline;
+}
+
+std::string refusalOf(const std::string& manifest, const std::string& csv)
+{
+    std::string error;
+    readWith(manifest, csv, error);
+    return error;
+}
+
+// Figures no run writes, from a seeded generator over every column the
+// comparison reads: each is refused with its line, column and row.
+TEST(BaselineRefused, figuresThatAreNotFiniteInRangeOrPlainDecimalsNamingTheRowAndColumn)
+{
+    const std::vector<std::string> columns = {"edge_mae",    "frame_ms",   "frame_ms_q1", "frame_ms_q3",
+                                              "post_ms",     "post_ms_q1", "post_ms_q3"};
+    const std::vector<std::string> values = {"inf",   "-inf",  "nan",  "1e308",    "0x10",     "-1",  "-0.5", "1e3",
+                                             " 1",    "1.",    ".5",   "+1",       "1,5",      "many", "INF",
+                                             "2000000.0", "99999999999999999999999", "1.5e-3", "0X1P3", "--1"};
+    std::mt19937 random(1234);
+    for (int round = 0; round < 60; ++round) {
+        const std::string& column = columns[std::uniform_int_distribution<size_t>(0, columns.size() - 1)(random)];
+        const std::string& value = values[std::uniform_int_distribution<size_t>(0, values.size() - 1)(random)];
+        SCOPED_TRACE(column + " = " + value);
+        const std::string error = refusalOf(goodManifest, header + smaaRowWith(column, value));
+        EXPECT_THAT(error, HasSubstr("line 2 of its measure.csv holds "));
+        EXPECT_THAT(error, HasSubstr(" as " + column + ", which "));
+        EXPECT_THAT(error, HasSubstr("(the row of \"smaa\" in \"all\")"));
+    }
+    // An edge error beyond 255 levels, a cost left out, quartiles out of order.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {smaaRowWith("edge_mae", "255.5"), "255.5 as edge_mae, which lies outside 0 to 255 levels"},
+        {smaaRowWith("post_ms", ""), "no figure as post_ms, which every row has"},
+        {smaaRowWith("frame_ms", "10.9"),
+         "frame_ms 10.9 between its quartiles frame_ms_q1 10.4 and frame_ms_q3 10.8, which are not in order"},
+        {smaaRowWith("post_ms_q1", "7.7"),
+         "post_ms 7.6 between its quartiles post_ms_q1 7.7 and post_ms_q3 7.8, which are not in order"}};
+    for (const auto& [row, reason] : cases)
+        EXPECT_THAT(refusalOf(goodManifest, header + row), HasSubstr(reason)) << row;
+    // A picture without a reference has no edge error: an empty one is none, not a fault.
+    std::string error;
+    const Baseline baseline = readWith(goodManifest, header + smaaRowWith("edge_mae", ""), error);
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(std::isnan(baseline.figures.at("smaa").at("all").edgeError));
+}
+
+TEST(BaselineRefused, aManifestWhoseTimeOrLoadIsNoPlainNumber)
+{
+    auto manifestWith = [](const std::string& key, const std::string& value) {
+        std::string manifest = goodManifest;
+        const size_t at = manifest.find("\n" + key + " ") + key.size() + 2;
+        return manifest.replace(at, manifest.find('\n', at) - at, value);
+    };
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {manifestWith("time", "0x28"), "gives the animation time as \"0x28\", which is no number"},
+        {manifestWith("time", "4e1"), "gives the animation time as \"4e1\", which is no number"},
+        {manifestWith("load", "inf to inf"), "gives the load average as \"inf to inf\", which is no range"},
+        {manifestWith("load", "6.1 to 5.2"), "gives the load average as \"6.1 to 5.2\", which is no range"},
+        {manifestWith("load", "-1 to 2"), "gives the load average as \"-1 to 2\", which is no range"}};
+    for (const auto& [manifest, reason] : cases)
+        EXPECT_THAT(refusalOf(manifest, header + smaaRow), HasSubstr(reason)) << manifest;
+    std::string error;
+    const Baseline unknownLoad = readWith(manifestWith("load", "- to -"), header + smaaRow, error);
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(std::isnan(unknownLoad.lowestLoad));
 }
 
 TEST(Baseline, readsEachConfigurationsEdgeErrorAndCostsWithTheirSpreads)

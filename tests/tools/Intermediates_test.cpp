@@ -70,3 +70,20 @@ TEST(Intermediates, eachChannelIsStretchedToItsLargestValueOnAPanelOfItsOwn)
 }
 
 }  // namespace
+
+namespace {
+
+// The tool checks the names of a run's files before it measures, by the longest image name.
+TEST(Intermediates, noModeNamesAnImageLongerThanTheLongestNameTheToolChecks)
+{
+    AAManager manager(8, 8);
+    size_t longest = 0;
+    for (PPAAMode mode : {PPAA_NONE, PPAA_FXAA, PPAA_SMAA, PPAA_PXAA, PPAA_TPXAA}) {
+        manager.mode = mode;
+        for (const AAIntermediateImage& image : manager.intermediateImages())
+            longest = std::max(longest, std::string(image.fileName).size());
+    }
+    EXPECT_EQ(longest, longestIntermediateName);
+}
+
+}  // namespace

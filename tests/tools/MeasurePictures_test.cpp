@@ -25,6 +25,7 @@ using measure_test::ToolRun;
 using measure_test::treeOf;
 using testing::ContainsRegex;
 using testing::HasSubstr;
+using testing::Not;
 using testing::UnorderedElementsAreArray;
 
 namespace fs = std::filesystem;
@@ -295,6 +296,29 @@ TEST(MeasurePictures, aReferenceOutOfLineIsNamedInAWarningAndEachPictureGetsAVer
     EXPECT_THAT(page, testing::Not(HasSubstr("Symbol: sampling")));
 }
 
+// The longest name of an intermediate image, <name>-tpxaa-sources-bottom.png,
+// is checked before anything is measured; a name that just fits is measured.
+TEST(MeasurePictures, aNameTooLongForItsImagesIsRefusedBeforeMeasuringAndOneThatFitsIsMeasured)
+{
+    const std::string longest = std::string(251, 'n'), fitting = std::string(255 - 25, 'f');
+    // Saved under a short name first: a file is written beside its name before it takes it.
+    savePNG(edgePicture(8, 8), "short.png");
+    fs::copy_file("short.png", longest + ".png");
+    fs::rename("short.png", fitting + ".png");
+    savePNG(edgePicture(8, 8), "a.png");
+    const ToolRun refused = runPictures("--image a.png --image " + longest + ".png");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_THAT(refused.err, HasSubstr("jaglens-measure: picture \"" + longest +
+                                       ".png\" would give its intermediate images names of up to 275 bytes "
+                                       "(<name>-fxaa-<image>.png); the file system takes at most 255: rename it"));
+    EXPECT_THAT(refused.err, Not(HasSubstr("[1/2]"))) << "measured before the name was checked";
+    EXPECT_FALSE(fs::exists("report"));
+
+    const ToolRun measured = runPictures("--configs tpxaa --image " + fitting + ".png");
+    ASSERT_EQ(measured.status, 0) << measured.err;
+    EXPECT_TRUE(fs::exists("report/intermediates/" + fitting + "-tpxaa-sources-bottom.png"));
+}
+
 struct BadPicture {
     const char* name;
     const char* arguments;
@@ -304,6 +328,31 @@ struct BadPicture {
 void PrintTo(const BadPicture& bad, std::ostream* out) { *out << bad.arguments; }
 
 class MeasureBadPictures : public testing::TestWithParam<BadPicture> {};
+
+// The CRC of a PNG chunk (type and data), as the format defines it.
+uint32_t chunkCrc(const std::string& bytes)
+{
+    uint32_t crc = 0xffffffffu;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string bigEndian(uint32_t value)
+{
+    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+}
+
+// A PNG that declares width x height RGB pixels and holds none: what a
+// picture bomb shows before a byte of it is decoded.
+std::string declaredPng(uint32_t width, uint32_t height)
+{
+    const std::string header = "IHDR" + bigEndian(width) + bigEndian(height) + std::string("\x08\x02\0\0\0", 5);
+    return "\x89PNG\r\n\x1a\n" + bigEndian(13) + header + bigEndian(chunkCrc(header));
+}
 
 // Every file a case may name, good and bad, in the case's own directory.
 void writePictureFixtures(const fs::path& directory, int largestTexture)
@@ -321,6 +370,10 @@ void writePictureFixtures(const fs::path& directory, int largestTexture)
     testing_support::writeWholeFile(in("empty.png"), "");
     const std::string whole = testing_support::readWholeFile(in("a.png"));
     testing_support::writeWholeFile(in("cut.png"), whole.substr(0, whole.size() / 2));
+    testing_support::writeWholeFile(in("bomb.png"), declaredPng(8192, 8192));
+    for (int link = 1; link <= 8; ++link)
+        fs::create_symlink("bomb.png", in(("bomb-" + std::to_string(link) + ".png").c_str()));
+    testing_support::writeWholeFile(in("large.png"), declaredPng(4000, 4000));
 }
 
 TEST_P(MeasureBadPictures, exitWithTwoAndTheReasonHavingWrittenNothing)
@@ -355,6 +408,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadPicture{"notAPicture", "--image notes.png", "cannot read picture \"notes.png\" as a PNG or TGA picture: "},
         BadPicture{"emptyFile", "--image empty.png", "cannot read picture \"empty.png\" as a PNG or TGA picture: "},
         BadPicture{"truncated", "--image cut.png", "cannot read picture \"cut.png\" as a PNG or TGA picture: "},
+        BadPicture{"declaresMorePixelsThanItHolds", "--image a.png --image large.png",
+                   "cannot read picture \"large.png\" as a PNG or TGA picture: "},
+        BadPicture{"bomb", "--image a.png --image bomb.png",
+                   "picture \"bomb.png\" declares 8192x8192 pixels: measuring it would take about 3.6 GB of memory "
+                   "(52 bytes a pixel), more than the 2.0 GB a run may take"},
+        BadPicture{"linksToABomb",
+                   "--image bomb-1.png --image bomb-2.png --image bomb-3.png --image bomb-4.png --image bomb-5.png "
+                   "--image bomb-6.png --image bomb-7.png --image bomb-8.png",
+                   "picture \"bomb-1.png\" declares 8192x8192 pixels"},
+        BadPicture{"tooLongToMeasure", "--image large.png --timing-frames 10000",
+                   "measuring these pictures would take about 427.2 min at a software rasterizer's speed, more than the "
+                   "60.0 min a run may take"},
         BadPicture{"referenceOfAnotherSize", "--image a.png --reference wider.png",
                    "reference \"wider.png\" is 9x8, but its picture \"a.png\" is 8x8"},
         BadPicture{"largerThanTheLargestTexture", "--image a.png --image wide.png",

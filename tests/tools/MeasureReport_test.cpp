@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -15,6 +16,8 @@
 #include <gmock/gmock.h>
 
 #include "support/GLTestContext.h"
+#include "app/stuff.h"
+#include "measure/report/Baseline.h"
 #include "tools/MeasureRun.h"
 
 using testing::HasSubstr;
@@ -336,6 +339,124 @@ TEST(MeasureReport, pictureRunPageRendersInChromiumWithEveryPicture)
     EXPECT_LE(layout.width, pageWidth);
     EXPECT_LE(layout.chartBottom, windowHeight);
     EXPECT_EQ(layout.brokenPictures, 0);
+}
+
+// Shell words for any text: in single quotes, each quote of its own closed, escaped and reopened.
+std::string shellWord(const std::string& text)
+{
+    std::string word = "'";
+    for (char c : text)
+        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
+// Bytes a terminal or a viewer would act on: C0 controls but the line break, DEL, 8-bit C1, UTF-8 C1.
+std::string controlBytesIn(const std::string& text)
+{
+    std::string found;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const bool utf8Control = c == 0xC2 && i + 1 < text.size() && (unsigned char)text[i + 1] >= 0x80 &&
+                                 (unsigned char)text[i + 1] <= 0x9F;
+        const bool strayByte = c >= 0x80 && c <= 0xBF && (i == 0 || (unsigned char)text[i - 1] < 0x80);
+        if ((c < 0x20 && c != '\n') || c == 0x7F || utf8Control || strayByte)
+            found += formatString(" 0x%02x at %zu", c, i);
+    }
+    return found;
+}
+
+// Hostile names from a seeded generator: pieces that mean something to
+// Markdown, HTML or a spreadsheet make the pictures' names, and control
+// sequences the directories they lie in. No byte of them may reach the
+// terminal, the table or the page raw; the page runs no script; the CSV
+// starts no formula and its reader gets every name back as it was.
+TEST(MeasureReport, hostileNamesAndPathsAreShownEscapedEverywhereAndReadBackExactly)
+{
+    const std::vector<std::string> namePieces = {
+        "<img src=x onerror=\"document.body.setAttribute('data-injected','yes')\">",
+        "<!--", "-->", "=HYPERLINK(\"http:x\",\"y\")", "+1", "-2", "@SUM(A1)", "*", "_", "`", "[a](b)", "|",
+        "&amp;", "~~", "\\", "'", "\"", ",", " ", "#", "<script>"};
+    const std::vector<std::string> controlPieces = {"\x1b[31m", "\x07", "\x1b]0;title\x07", "\x9b", "\xc2\x9b2J",
+                                                    "\x7f"};
+    std::mt19937 random(20270102);
+    auto pick = [&](const std::vector<std::string>& pieces) {
+        return pieces[std::uniform_int_distribution<size_t>(0, pieces.size() - 1)(random)];
+    };
+    // The three named faults first, then seeded names.
+    std::vector<std::string> names = {namePieces[0], "<!-- the rest is hidden", "=HYPERLINK(\"http:x\",\"y\")"};
+    for (int i = 0; i < 5; ++i)
+        names.push_back(pick(namePieces) + pick(namePieces) + std::to_string(i) + pick(namePieces));
+
+    testing_support::Image picture(24, 16);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            uint8_t* pixel = picture.at(x, y);
+            pixel[0] = pixel[1] = pixel[2] = 2 * y > x ? 230 : 20;
+            pixel[3] = 255;
+        }
+    std::string arguments, reason;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string directory = "dir" + std::to_string(i) + pick(controlPieces);
+        fs::create_directory(directory);
+        const std::string path = directory + "/" + names[i] + ".png";
+        ASSERT_TRUE(picture.savePNG(path, 3, reason)) << reason;
+        arguments += " --image " + shellWord(path);
+    }
+    const std::string common = "--run-dir '" + testing_support::workingDirectory() +
+                               "' --configs none,fxaa --timing-frames 1" + arguments;
+    const measure_test::ToolRun first = measure_test::runMeasure(common + " --out report");
+    ASSERT_EQ(first.status, 0) << first.err;
+
+    // An earlier report whose measure-run.txt carries control sequences too.
+    std::string manifest = testing_support::readWholeFile("report/measure-run.txt");
+    manifest.replace(manifest.find("\nversion ") + 9, 0, "\x1b[2J\x07");
+    manifest.replace(manifest.find("\ndate ") + 6, 0, "\x1b]0;owned\x07");
+    testing_support::writeWholeFile("report/measure-run.txt", manifest);
+    const measure_test::ToolRun second = measure_test::runMeasure(common + " --out compared --baseline report");
+    ASSERT_EQ(second.status, 0) << second.err;
+
+    for (const auto& [what, text] :
+         std::vector<std::pair<std::string, std::string>>{{"standard output", second.out},
+                                                          {"standard error", first.err + second.err},
+                                                          {"measure.md", testing_support::readWholeFile("compared/measure.md")},
+                                                          {"index.html", testing_support::readWholeFile("compared/index.html")}})
+        EXPECT_EQ(controlBytesIn(text), "") << what << " shows control bytes raw";
+    EXPECT_THAT(second.out, HasSubstr("\\\\x1b\\[2J\\\\x07")) << "the baseline's version, escaped";
+    // A failed check names an output path with control bytes escaped too.
+    testing_support::writeWholeFile("out\x1b[31m\x07", "a file, not a directory");
+    const measure_test::ToolRun refused = measure_test::runMeasure(common + " --out " + shellWord("out\x1b[31m\x07"));
+    EXPECT_NE(refused.status, 0);
+    EXPECT_THAT(refused.err, HasSubstr("out\\x1b[31m\\x07"));
+    EXPECT_EQ(controlBytesIn(refused.err + testing_support::readWholeFile("error.log")), "");
+
+    const std::string markdown = testing_support::readWholeFile("compared/measure.md");
+    for (const char* raw : {"<img", "<!--", "<script"})
+        EXPECT_THAT(markdown, Not(HasSubstr(raw)));
+    EXPECT_THAT(markdown, HasSubstr("&lt;img src=x onerror=\"document.body.setAttribute('data-injected','yes')\"&gt;"));
+
+    // The CSV: no field starts a formula, and the reader gets back every name.
+    std::istringstream lines(testing_support::readWholeFile("report/measure.csv"));
+    std::string line;
+    while (std::getline(lines, line))
+        for (const std::string& field : measure_test::splitFields(line, ','))
+            EXPECT_EQ(std::string("=+-@\t\r").find(field.empty() ? 'x' : field.front()), std::string::npos)
+                << "a spreadsheet would run " << field;
+    Baseline baseline;
+    std::string error;
+    ASSERT_TRUE(readBaseline("report", true, 40.0f, baseline, error)) << error;
+    std::vector<std::string> cells = names;
+    cells.push_back("all");
+    EXPECT_EQ(baseline.cells, cells);
+
+    // In the browser the names are text: no script ran.
+    const std::string dom = browse(fs::absolute("compared/index.html").string(), "--dump-dom");
+    const size_t body = dom.find("<body");
+    ASSERT_NE(body, std::string::npos);
+    EXPECT_THAT(dom.substr(body, dom.find('>', body) - body), Not(HasSubstr("data-injected"))) << "a name's script ran";
+    EXPECT_THAT(dom, HasSubstr("&lt;img src=x onerror="));
+    EXPECT_THAT(dom, HasSubstr("&lt;!-- the rest is hidden"));
+    EXPECT_THAT(dom, HasSubstr("Change since the baseline per configuration and cell"))
+        << "the page after the first name's comment is lost";
 }
 
 }  // namespace

@@ -409,6 +409,38 @@ TEST(Measure, AFailedRunLeavesTheEarlierReportAsItWasAndTheNextReplacesOnlyWhatT
     EXPECT_THAT(stagesUnder("."), testing::IsEmpty());
 }
 
+// The report goes in place in one step: a run killed right at it leaves
+// the earlier report whole (but for a directory of the user's it had
+// carried over, which the next run gives back), and the next run replaces
+// it whole. The kill comes from strace, at the commit's swap.
+TEST(Measure, ARunKilledAtItsCommitLeavesTheEarlierReportWholeAndTheNextGivesBackWhatItHeld)
+{
+    const std::string outputs = "--scenes geometry3d --out report";
+    ASSERT_EQ(runQuickMeasurement("none", outputs).status, 0);
+    testing_support::writeWholeFile("report/notes.txt", "mine\n");
+    fs::create_directory("report/mine");
+    testing_support::writeWholeFile("report/mine/a.txt", "also mine\n");
+    std::map<std::string, std::string> before = treeOf("report");
+
+    // The first renameat2 checks that the file system can swap; the second swaps.
+    const ToolRun killed = runQuickMeasurement(
+        "smaa", outputs, "strace -f -o /dev/null -e trace=renameat2 -e inject=renameat2:signal=SIGKILL:when=2");
+    EXPECT_NE(killed.status, 0);
+    std::map<std::string, std::string> after = treeOf("report");
+    EXPECT_EQ(after.count("mine/a.txt"), 0u) << "the killed run had not carried the directory over yet";
+    before.erase("mine");
+    before.erase("mine/a.txt");
+    after.erase("mine");
+    EXPECT_TRUE(after == before) << "the killed run left a mixed report";
+
+    ASSERT_EQ(runQuickMeasurement("smaa", outputs).status, 0);
+    EXPECT_EQ(testing_support::readWholeFile("report/notes.txt"), "mine\n");
+    EXPECT_EQ(testing_support::readWholeFile("report/mine/a.txt"), "also mine\n");
+    EXPECT_THAT(filesIn("report/intermediates"), UnorderedElementsAreArray({"smaa-edges.png", "smaa-weights.png"}));
+    EXPECT_FALSE(fs::exists("report/crops/geometry3d/none.png"));
+    EXPECT_THAT(stagesUnder("."), testing::IsEmpty());
+}
+
 TEST(Measure, SameSettingsAreMeasuredOnceAndListedUnderEveryName)
 {
     const ToolRun run = runQuickMeasurement("p1,none,p6,smaa", "--scenes geometry3d --out report");

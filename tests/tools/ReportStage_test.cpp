@@ -141,6 +141,59 @@ TEST(ReportStage, anAbandonedStageOfARunThatNoLongerRunsIsRemovedAndOneOfARunnin
     EXPECT_FALSE(fs::exists("report/.jaglens-measure-partial-99999999-BBBBBB"));
 }
 
+// A run holds its output directories until it is done: a second one into
+// the same place is refused by name and changes nothing of the first's.
+TEST(ReportStage, aSecondRunIntoADirectoryBeingWrittenIsRefusedByNameAndTheFirstCommitsWhole)
+{
+    const OutputPaths paths = pathsFor("report", "", "images");
+    ReportStage first(paths);
+    writeRun(first, "first", "smaa-edges.png");
+    for (const OutputPaths& second : {paths, pathsFor("report", "", "other-images"), pathsFor("other", "", "images")})
+        EXPECT_THAT(refusal([&] { ReportStage stage(second); }),
+                    testing::ContainsRegex("Cannot write the (report|intermediates) into .*: another jaglens-measure "
+                                           "run is writing it; wait for that run to end or give another directory"));
+    fs::remove("error.log");
+    first.commit({});
+    EXPECT_EQ(testing_support::readWholeFile(paths.page), "page first");
+    EXPECT_EQ(testing_support::readWholeFile("images/smaa-edges.png"), "first");
+    // Once it is through, the next run takes the directory.
+    ReportStage next(paths);
+    writeRun(next, "next");
+    next.commit({});
+    EXPECT_EQ(testing_support::readWholeFile(paths.page), "page next");
+}
+
+// A run killed between carrying the user's entries into its stage and
+// swapping it in leaves its stage beside the report; the next run gives
+// back what the stage took and removes the rest.
+TEST(ReportStage, whatAKilledRunCarriedIntoItsStageIsGivenBackByTheNext)
+{
+    const OutputPaths paths = pathsFor("report");
+    {
+        ReportStage stage(paths);
+        writeRun(stage, "first");
+        stage.commit({});
+    }
+    const std::map<std::string, std::string> earlier = treeOf("report");
+    // The stage of a run that no longer runs: its own report, listed, and the user's directory it took.
+    const std::string stage = ".report.jaglens-measure-partial-99999999-CCCCCC";
+    fs::create_directories(stage + "/crops/shader");
+    testing_support::writeWholeFile(stage + "/index.html", "page killed");
+    testing_support::writeWholeFile(stage + "/measure-run.txt", "jaglens-measure report\nfile index.html\n"
+                                                                "directory crops\nfile measure-run.txt\n");
+    fs::create_directories(stage + "/mine");
+    testing_support::writeWholeFile(stage + "/mine/notes.txt", "mine");
+    {
+        ReportStage next(paths);
+        writeRun(next, "next");
+        next.commit({});
+    }
+    EXPECT_FALSE(fs::exists(stage));
+    EXPECT_EQ(testing_support::readWholeFile("report/mine/notes.txt"), "mine");
+    EXPECT_EQ(testing_support::readWholeFile("report/index.html"), "page next");
+    EXPECT_NE(treeOf("report"), earlier);
+}
+
 struct Refusal {
     const char* name;
     const char* prepare;  // shell commands in the test's directory

@@ -15,9 +15,11 @@
 #include <iostream>
 
 #include "app/Diagnostics.h"
+#include "measure/pictures/PictureBudget.h"
 #include "measure/pictures/PictureInputs.h"
 #include "measure/pictures/PictureKind.h"
 #include "measure/report/Baseline.h"
+#include "measure/report/HtmlText.h"
 #include "measure/run/MeasuringRun.h"
 #include "measure/run/Options.h"
 #include "measure/run/OutputPaths.h"
@@ -31,7 +33,7 @@ int main(int argc, char** argv)
     std::string error;
     if (!parseOptions(argc, argv, options, error) ||
         (!options.help && !options.version && !resolveOutputPaths(options, paths, error))) {
-        std::cerr << "jaglens-measure: " << error << " (see --help)\n";
+        std::cerr << "jaglens-measure: " << visibleText(error) << " (see --help)\n";
         return 2;
     }
     if (options.help) {
@@ -46,14 +48,17 @@ int main(int argc, char** argv)
     // else happens: a bad one is refused as a bad argument is.
     std::vector<PictureInput> pictures;
     if (!options.pictures.empty() && (!checkPicturesAreNotOutputs(options.pictures, paths, error) ||
-                                      !loadPictureInputs(options.pictures, pictures, error))) {
-        std::cerr << "jaglens-measure: " << error << "\n";
+                                      !loadPictureInputs(options.pictures, pictures, error) ||
+                                      !checkPictureOutputNames(pictures, options, paths, error) ||
+                                      !checkPictureBudget(pictures, options, error) ||
+                                      !checkPicturesDecode(pictures, error))) {
+        std::cerr << "jaglens-measure: " << visibleText(error) << "\n";
         return 2;
     }
     std::vector<Baseline> baselines(options.baselineHistory.size());
     for (size_t i = 0; i < baselines.size(); ++i)
         if (!readBaseline(options.baselineHistory[i], !pictures.empty(), options.time, baselines[i], error)) {
-            std::cerr << "jaglens-measure: " << error << "\n";
+            std::cerr << "jaglens-measure: " << visibleText(error) << "\n";
             return 2;
         }
     // Standard output carries only the table.

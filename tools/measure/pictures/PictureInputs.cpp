@@ -3,10 +3,17 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <climits>
+#include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <stb_image.h>
+
+#include "measure/report/HtmlText.h"
 #include "app/DataFile.h"
+#include "measure/report/Intermediates.h"
 #include "app/stuff.h"
 
 namespace fs = std::filesystem;
@@ -45,6 +52,38 @@ bool checkRegularFile(const std::string& role, const std::string& path, std::str
     int openError = 0;
     if (!DataFile::open(path.c_str(), DataKind::image, openError)) {
         error = "cannot read " + role + " " + inQuotes(path) + ": " + std::strerror(openError);
+        return false;
+    }
+    return true;
+}
+
+// Header bytes read for a picture's size: PNG and TGA declare it in their first few dozen.
+const size_t headerBytes = 1 << 16;
+
+// The size the file's header declares, nothing decoded.
+bool readDeclaredSize(const std::string& role, const std::string& path, int& width, int& height, std::string& error)
+{
+    const std::string intro = "cannot read " + role + " " + inQuotes(path);
+    // Without waiting on a FIFO put in the file's place since it was checked.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status;
+    std::vector<unsigned char> bytes(headerBytes);
+    ssize_t count = -1;
+    if (descriptor >= 0 && fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
+        count = pread(descriptor, bytes.data(), bytes.size(), 0);
+    else
+        errno = descriptor >= 0 ? EINVAL : errno;
+    const int readError = errno;
+    if (descriptor >= 0)
+        close(descriptor);
+    if (count < 0) {
+        error = intro + ": " + std::strerror(readError);
+        return false;
+    }
+    int components = 0;
+    if (!stbi_info_from_memory(bytes.data(), int(count), &width, &height, &components) || width <= 0 ||
+        height <= 0) {
+        error = intro + " as a PNG or TGA picture: its header declares no size";
         return false;
     }
     return true;
@@ -109,6 +148,9 @@ bool loadPictureInputs(const std::vector<PictureArgument>& arguments, std::vecto
         input.path = argument.picture;
         input.name = fs::path(argument.picture).stem().string();
         input.referencePath = argument.reference;
+        input.absolutePath = fs::absolute(input.path).string();
+        if (input.hasReference())
+            input.absoluteReferencePath = fs::absolute(input.referencePath).string();
         if (!checkRegularFile("picture", input.path, error) ||
             (input.hasReference() && !checkRegularFile("reference", input.referencePath, error)))
             return false;
@@ -130,28 +172,107 @@ bool loadPictureInputs(const std::vector<PictureArgument>& arguments, std::vecto
         pictures.push_back(std::move(input));
     }
     for (PictureInput& input : pictures) {
-        if (!decode("picture", input.path, input.picture, error))
+        if (!readDeclaredSize("picture", input.path, input.width, input.height, error))
             return false;
         if (!input.hasReference())
             continue;
-        if (!decode("reference", input.referencePath, input.reference, error))
+        int width = 0, height = 0;
+        if (!readDeclaredSize("reference", input.referencePath, width, height, error))
             return false;
-        if (input.reference.width != input.picture.width || input.reference.height != input.picture.height) {
+        if (width != input.width || height != input.height) {
             error = formatString("reference %s is %dx%d, but its picture %s is %dx%d",
-                                 inQuotes(input.referencePath).c_str(), input.reference.width, input.reference.height,
-                                 inQuotes(input.path).c_str(), input.picture.width, input.picture.height);
+                                 inQuotes(input.referencePath).c_str(), width, height, inQuotes(input.path).c_str(),
+                                 input.width, input.height);
             return false;
         }
     }
     return true;
 }
 
+// The longest name of a file in the directory, from its nearest existing ancestor's file system.
+static size_t longestFileName(const fs::path& directory)
+{
+    fs::path existing = directory;
+    while (!existing.empty() && !fs::exists(existing) && existing != existing.parent_path())
+        existing = existing.parent_path();
+    const long longest = pathconf(existing.empty() ? "." : existing.c_str(), _PC_NAME_MAX);
+    return longest > 0 ? size_t(longest) : 255;
+}
+
+// What a staging directory adds to an output's path: ".<name>.jaglens-measure-partial-<pid>-XXXXXX/", with room.
+static const size_t stagingAllowance = 80;
+
+bool checkPictureOutputNames(const std::vector<PictureInput>& pictures, const Options& options,
+                             const OutputPaths& paths, std::string& error)
+{
+    const size_t longestName = longestFileName(paths.intermediates);
+    for (const PictureInput& input : pictures)
+        for (const Configuration* configuration : options.configurations) {
+            if (configuration->mode == PPAA_NONE)
+                continue;
+            const std::string name = input.name + "-" + configuration->name + "-" +
+                                     std::string(longestIntermediateName, 'x') + ".png";
+            if (name.size() > longestName) {
+                error = formatString("picture %s would give its intermediate images names of up to %zu bytes "
+                                     "(<name>-%s-<image>.png); the file system takes at most %zu: rename it",
+                                     inQuotes(input.path).c_str(), name.size(), configuration->name, longestName);
+                return false;
+            }
+            const size_t path = paths.intermediates.size() + stagingAllowance + name.size();
+            if (path >= PATH_MAX) {
+                error = formatString("picture %s would give its intermediate images paths of up to %zu bytes in %s; "
+                                     "the system takes fewer than %d: rename it or give a shorter --out or "
+                                     "--intermediates",
+                                     inQuotes(input.path).c_str(), path, inQuotes(paths.intermediates).c_str(),
+                                     PATH_MAX);
+                return false;
+            }
+        }
+    return true;
+}
+
+// Decodes the file into `image`, which must come out of the size its header declared.
+static bool decodeDeclared(const std::string& role, const std::string& path, const PictureInput& input,
+                           RGBAImage& image, std::string& error)
+{
+    if (!decode(role, path, image, error))
+        return false;
+    if (image.width != input.width || image.height != input.height) {
+        error = formatString("%s %s declares %dx%d pixels in its header but decodes to %dx%d", role.c_str(),
+                             inQuotes(path).c_str(), input.width, input.height, image.width, image.height);
+        return false;
+    }
+    return true;
+}
+
+bool checkPicturesDecode(const std::vector<PictureInput>& pictures, std::string& error)
+{
+    for (const PictureInput& input : pictures) {
+        RGBAImage image;
+        if (!decodeDeclared("picture", input.path, input, image, error) ||
+            (input.hasReference() && !decodeDeclared("reference", input.referencePath, input, image, error)))
+            return false;
+    }
+    return true;
+}
+
+PictureInput decodePicture(const PictureInput& input)
+{
+    PictureInput decoded = input;
+    std::string error;
+    RUNTIME_ASSERT(decodeDeclared("picture", input.absolutePath, input, decoded.picture, error) &&
+                       (!input.hasReference() ||
+                        decodeDeclared("reference", input.absoluteReferencePath, input, decoded.reference, error)),
+                   visibleText(error) << " (it decoded when the run began)");
+    return decoded;
+}
+
 bool checkPictureSizes(const std::vector<PictureInput>& pictures, int largest, std::string& error)
 {
     for (const PictureInput& input : pictures)
-        if (input.picture.width > largest || input.picture.height > largest) {
+        if (input.width > largest || input.height > largest) {
             error = formatString("picture %s is %dx%d; the driver's largest texture is %dx%d",
-                                 inQuotes(input.path).c_str(), input.picture.width, input.picture.height, largest,
+                                 inQuotes(input.path).c_str(), input.width, input.height, largest,
                                  largest);
             return false;
         }

@@ -1,9 +1,11 @@
 #include "measure/pictures/PictureKind.h"
 
 #include <algorithm>
+#include <iostream>
 #include <memory>
 
 #include "app/stuff.h"
+#include "measure/pictures/PictureBudget.h"
 #include "measure/pictures/PictureMeasurement.h"
 #include "measure/pictures/PictureReport.h"
 #include "measure/run/RunDirectory.h"
@@ -57,6 +59,9 @@ RunKind pictureKind(const Options& options, const std::vector<PictureInput>& pic
         pictureSheetSize(pictures, options, width, height);
     };
     kind.measure = [measured, &options, &pictures](const OutputPaths& staged) {
+        const RunEstimate estimate = estimatePictureRun(pictures, options);
+        std::cerr << "jaglens-measure: estimated " << bytesText(estimate.bytes) << " of memory and "
+                  << secondsText(estimate.seconds) << " at a software rasterizer's speed\n";
         *measured = measurePictures(pictures, options, staged.intermediates, staged.crops);
     };
     kind.report = [measured, &options, &pictures](const OutputPaths&, const RunInfo& info) {

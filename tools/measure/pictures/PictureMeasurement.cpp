@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <iostream>
 
+#include "measure/pictures/PictureAlignment.h"
 #include "measure/run/GpuTimer.h"
 #include "measure/run/InterleavedTiming.h"
 #include "measure/metrics/ImageOperations.h"
+#include "measure/report/HtmlText.h"
 #include "measure/report/TextStamps.h"
 #include "app/Timer.h"
 #include "app/stuff.h"
@@ -31,7 +33,7 @@ void applyOnce(AAManager& manager, GLRenderTexture& source, GLRenderTexture& tar
     manager.apply(&source, &target);
 }
 
-// Every mode's cost on the picture, timed in rounds (the round's loads
+// Every mode's cost on the picture, timed in rounds (the rounds' loads
 // into `loads`). A mode's first turn has untimed frames before its timed ones.
 std::vector<TimedTurns> timeModesInRounds(AAManager& manager, GLRenderTexture& source, GLRenderTexture& target,
                                           const std::vector<PictureModeResult>& modes,
@@ -74,7 +76,7 @@ int changedPixelsIn(const RGBAImage& output, const RGBAImage& input, int x, int 
 // The crop's side: no larger than the picture's shorter side.
 static int cropSizeOf(const PictureInput& input, const Options& options)
 {
-    return std::min({options.cropSize, input.picture.width, input.picture.height});
+    return std::min({options.cropSize, input.width, input.height});
 }
 
 void pictureSheetSize(const std::vector<PictureInput>& pictures, const Options& options, int& width, int& height)
@@ -102,7 +104,7 @@ struct PictureCrop {
 
 SceneCell wholePicture(const PictureInput& input)
 {
-    return {input.name.c_str(), 0, 0, input.picture.width, input.picture.height};
+    return {input.name.c_str(), 0, 0, input.width, input.height};
 }
 
 const RGBAImage& comparisonOf(const PictureInput& input)
@@ -125,32 +127,34 @@ PictureCrop choosePictureCrop(const PictureInput& input, const std::vector<uint8
     return crop;
 }
 
-// One mode run on the picture, its images taken before the timing runs it again.
-struct ModeOutput {
-    RGBAImage output;
-    std::vector<CapturedIntermediate> intermediates;
-    PictureFigures figures;  // all but the cost, timed later with the other modes'
-    FlipMap flip;            // against the reference; empty without one
-};
-
-ModeOutput measureMode(AAManager& manager, GLRenderTexture& source, GLRenderTexture& target, PPAAMode mode,
-                       const PictureInput& input, const std::vector<uint8_t>& referenceEdges, const Options& options)
+// The mode over the picture: TPXAA over its frames, the others once.
+void applyMode(AAManager& manager, GLRenderTexture& source, GLRenderTexture& target, PPAAMode mode)
 {
     manager.mode = mode;
     const int frames = mode == PPAA_TPXAA ? temporalPictureFrames : 1;
     for (int frame = 0; frame < frames; ++frame)
         applyOnce(manager, source, target);
+}
+
+// The mode's output, as applyMode left it, its figures and its FLIP map.
+struct ModeOutput {
+    RGBAImage output;
+    PictureFigures figures;  // all but the cost, timed later with the other modes'
+    FlipMap flip;            // against the reference; empty without one
+};
+
+ModeOutput measureMode(GLRenderTexture& target, const PictureInput& input, const std::vector<uint8_t>& referenceEdges,
+                       const Options& options)
+{
     ModeOutput measured;
     measured.output = RGBAImage::readBack(target);
-    measured.intermediates = captureIntermediates(manager);
-
     PictureFigures& figures = measured.figures;
     if (input.hasReference()) {
         addError(figures.error, measured.output, input.reference, wholePicture(input), referenceEdges);
         measured.flip =
             addFlip(figures.error, measured.output, input.reference, wholePicture(input), options.pixelsPerDegree);
     } else
-        figures.error.pixels = static_cast<long long>(input.picture.width) * input.picture.height;
+        figures.error.pixels = static_cast<long long>(input.width) * input.height;
     addChange(figures.change, measured.output, input.picture, input.hasReference() ? &referenceEdges : nullptr);
     return measured;
 }
@@ -169,18 +173,11 @@ CropColumn comparisonTile(const PictureInput& input, const PictureCrop& crop, co
     return column;
 }
 
-// The mode's tiles of the picture: its intermediate images, its crop and
-// difference on the page, its crop and figure on the sheet.
+// The mode's tiles of the picture: its crop and difference on the page, its crop and figure on the sheet.
 void writeModeTiles(PictureModeResult& result, CropColumn& column, const ModeOutput& measured,
                     const PictureInput& input, const std::vector<uint8_t>& referenceEdges, const PictureCrop& crop,
-                    const Options& options, const std::string& intermediatesDirectory,
-                    const std::string& cropsDirectory, const std::string& cropDirectory)
+                    const Options& options, const std::string& cropsDirectory, const std::string& cropDirectory)
 {
-    const std::vector<IntermediateImage> written =
-        writeIntermediates(measured.intermediates, input.name + "-" + result.name,
-                           shortenedText(input.name) + " " + result.name, intermediatesDirectory);
-    result.intermediates.insert(result.intermediates.end(), written.begin(), written.end());
-
     const RGBAImage& output = measured.output;
     result.sheetRow.crops.push_back(cutOut(output, crop.x, crop.y, crop.size, crop.size, options.zoom));
     const double cropError =
@@ -250,30 +247,40 @@ PictureRun measurePictures(const std::vector<PictureInput>& pictures, const Opti
         roundOrders(run.modes.size(), run.rounds.count * int(pictures.size()), run.rounds.seed);
     for (size_t index = 0; index < pictures.size(); ++index) {
         const Timer stopwatch;
-        const PictureInput& input = pictures[index];
-        const int width = input.picture.width, height = input.picture.height;
-        std::cerr << formatString("jaglens-measure: [%zu/%zu] ", index + 1, pictures.size()) << input.name
-                  << formatString(" (%dx%d, ", width, height) << (input.hasReference() ? "with" : "no")
-                  << " reference):";
+        const PictureInput& declared = pictures[index];
+        const int width = declared.width, height = declared.height;
+        std::cerr << formatString("jaglens-measure: [%zu/%zu] ", index + 1, pictures.size())
+                  << visibleText(declared.name) << formatString(" (%dx%d, ", width, height)
+                  << (declared.hasReference() ? "with" : "no") << " reference):";
+        // Its pixels are let go at the end of its turn.
+        const PictureInput input = decodePicture(declared);
 
         const std::vector<uint8_t> referenceEdges =
             input.hasReference() ? edgeMask(input.reference, wholePicture(input)) : std::vector<uint8_t>();
+        run.alignmentWarnings.push_back(
+            input.hasReference()
+                ? alignmentWarning(input.name, alignmentOf(input.picture, input.reference, referenceEdges))
+                : std::string());
         const PictureCrop crop = choosePictureCrop(input, referenceEdges, options);
         run.sheetColumns.push_back({input.name, comparisonNameOf(input),
                                     cutOut(comparisonOf(input), crop.x, crop.y, crop.size, crop.size, options.zoom)});
         const std::string cropDirectory = pictureCropDirectory(index);
         CropColumn column = comparisonTile(input, crop, options, cropsDirectory, cropDirectory);
-
         AAManager manager(width, height);
         GLRenderTexture source(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1, false);
         GLRenderTexture target(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1, false);
         upload(source, input.picture);
         for (PictureModeResult& result : run.modes) {
             std::cerr << " " << result.name << std::flush;
-            const ModeOutput measured =
-                measureMode(manager, source, target, result.mode, input, referenceEdges, options);
-            writeModeTiles(result, column, measured, input, referenceEdges, crop, options, intermediatesDirectory,
-                           cropsDirectory, cropDirectory);
+            applyMode(manager, source, target, result.mode);
+            // The intermediate images first, one at a time, before the output joins them in memory.
+            const std::vector<IntermediateImage> written =
+                writeIntermediatesOf(manager, input.name + "-" + result.name,
+                                     shortenedText(input.name) + " " + result.name, intermediatesDirectory);
+            result.intermediates.insert(result.intermediates.end(), written.begin(), written.end());
+            const ModeOutput measured = measureMode(target, input, referenceEdges, options);
+            writeModeTiles(result, column, measured, input, referenceEdges, crop, options, cropsDirectory,
+                           cropDirectory);
             addPicture(result, measured.figures);
         }
         run.cropColumns.push_back(column);

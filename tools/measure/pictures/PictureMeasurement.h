@@ -54,13 +54,17 @@ struct PictureRun {
     std::vector<CropColumn> cropColumns;    // the same for the page, with every mode's tiles
     std::vector<PictureModeResult> modes;   // in the order of --configs
     TimingRounds rounds;                    // the same count for every picture
+    // Per picture, while its pixels are there: why its reference does not
+    // line up with it, or empty.
+    std::vector<std::string> alignmentWarnings;
 };
 
-// Measures every configured mode on every picture. The chains' intermediate
-// images are written into `intermediatesDirectory` as they are captured, as
-// <picture>-<mode>-<image>.png, and the page's crops into `cropsDirectory`,
-// which keeps the memory a run needs to a few pictures whatever their number
-// and size.
+// Measures every configured mode on every picture, one picture at a time:
+// each is decoded when its turn comes and let go after it. The chains'
+// intermediate images are written into `intermediatesDirectory` one at a
+// time as they are read back, as <picture>-<mode>-<image>.png, and the
+// page's crops into `cropsDirectory`, so that a run holds the post-process
+// chain at one picture's size, that picture and one mode's output.
 PictureRun measurePictures(const std::vector<PictureInput>& pictures, const Options& options,
                            const std::string& intermediatesDirectory, const std::string& cropsDirectory);
 

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cmath>
 
-#include "measure/pictures/PictureAlignment.h"
 #include "measure/report/Csv.h"
 #include "measure/report/TextStamps.h"
 #include "app/stuff.h"
@@ -139,7 +138,7 @@ void addPictureTables(ReportContent& content, const std::vector<PictureInput>& p
         const PictureInput& input = pictures[i];
         const CellFigures& error = run.modes.front().pictures[i].error;
         inputs.rows.push_back(
-            {input.name, input.path, formatString("%dx%d", input.picture.width, input.picture.height),
+            {input.name, input.path, formatString("%dx%d", input.width, input.height),
              input.hasReference() ? input.referencePath : "none",
              input.hasReference()
                  ? figureText(100.0 * double(error.edgePixels) / double(error.pixels), 1) + " %"
@@ -174,8 +173,8 @@ std::string pictureCsv(const std::vector<PictureInput>& pictures, const PictureR
         };
         for (size_t i = 0; i < pictures.size(); ++i) {
             row(pictures[i].name, mode.pictures[i], pictures[i].hasReference());
-            csv.set(width, std::to_string(pictures[i].picture.width));
-            csv.set(height, std::to_string(pictures[i].picture.height));
+            csv.set(width, std::to_string(pictures[i].width));
+            csv.set(height, std::to_string(pictures[i].height));
         }
         row("all", mode.all, pooledReference);  // no size of its own: both fields empty
     }
@@ -259,11 +258,8 @@ static void addPictureVerdicts(ReportContent& content, const std::vector<Picture
         const PictureInput& input = pictures[i];
         if (!input.hasReference())
             continue;
-        const SceneCell whole = {input.name.c_str(), 0, 0, input.picture.width, input.picture.height};
-        const std::string warning =
-            alignmentWarning(input.name, alignmentOf(input.picture, input.reference, edgeMask(input.reference, whole)));
-        if (!warning.empty())
-            content.warnings.push_back(warning);
+        if (!measured.alignmentWarnings[i].empty())
+            content.warnings.push_back(measured.alignmentWarnings[i]);
         if (withReference < 2)
             continue;
         std::vector<VerdictEntry> entries;

@@ -1,6 +1,7 @@
 #include "measure/report/Baseline.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,16 +24,72 @@ std::string joinedNames(const std::vector<std::string>& names, const char* separ
     return text;
 }
 
-// A figure of the CSV: empty is "none" (NaN), anything else must be a number.
-bool csvNumber(const std::string& text, double& value)
+// A figure as the tool writes them, digits with a point and digits after
+// it, and a minus before a change: no exponent, no hex, no inf or nan.
+bool plainDecimal(const std::string& text, double& value)
 {
+    size_t at = text.size() > 1 && text[0] == '-' ? 1 : 0;
+    const size_t digits = at;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])))
+        ++at;
+    if (at == digits)
+        return false;
+    if (at < text.size() && text[at] == '.') {
+        const size_t fraction = ++at;
+        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])))
+            ++at;
+        if (at == fraction)
+            return false;
+    }
+    if (at != text.size())
+        return false;
+    value = std::strtod(text.c_str(), nullptr);
+    return std::isfinite(value);
+}
+
+// The largest figures a run can have: 255 levels of error, costs of over a quarter of an hour a frame.
+const double largestEdgeError = 255.0;
+const double largestCost = 1e6;
+
+// A figure of the CSV in its column. Empty is "none" (NaN), which only an
+// edge error or a FLIP mean may be (a picture without a reference); anything
+// else must be a plain decimal from 0 to the column's largest. False with
+// what is wrong.
+bool csvFigure(const std::string& text, const std::string& column, double& value, std::string& problem)
+{
+    const bool edgeError = column == csvColumn::edgeMae;
+    const bool flip = column == csvColumn::flipMean;
     if (text.empty()) {
         value = NAN;
+        problem = "no figure as " + column + ", which every row has";
+        return edgeError || flip;
+    }
+    if (!plainDecimal(text, value)) {
+        problem = inQuotes(text) + " as " + column + ", which is no number as jaglens-measure writes them (digits, "
+                  "a point and digits)";
+        return false;
+    }
+    const double largest = edgeError ? largestEdgeError : flip ? 1.0 : largestCost;
+    if (value < 0.0 || value > largest) {
+        problem = text + " as " + column + ", which lies outside 0 to " +
+                  formatString("%g", largest) + (edgeError ? " levels" : flip ? "" : " ms");
+        return false;
+    }
+    return true;
+}
+
+// The load averages "5.2 to 6.1" of a manifest, or "- to -" where the system gave none; false on anything else.
+bool loadRange(const std::string& text, double& lowest, double& highest)
+{
+    const size_t to = text.find(" to ");
+    if (to == std::string::npos)
+        return false;
+    const std::string low = text.substr(0, to), high = text.substr(to + 4);
+    if (low == "-" && high == "-") {
+        lowest = highest = NAN;
         return true;
     }
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return *end == '\0';
+    return plainDecimal(low, lowest) && plainDecimal(high, highest) && lowest >= 0.0 && lowest <= highest;
 }
 
 std::string pooledText(const RunManifest& manifest)
@@ -118,7 +175,13 @@ bool readBaseline(const std::string& directory, bool pictureRun, float time, Bas
                 "measures " + (pictureRun ? "pictures" : "the scenes");
         return false;
     }
-    if (!pictureRun && std::strtof(manifest.value("time").c_str(), nullptr) != time) {
+    double measuredTime = 0.0;
+    if (!pictureRun && !plainDecimal(manifest.value("time"), measuredTime)) {
+        error = intro + "its " + manifestName + " gives the animation time as " + inQuotes(manifest.value("time")) +
+                ", which is no number as jaglens-measure writes them";
+        return false;
+    }
+    if (!pictureRun && float(measuredTime) != time) {
         error = intro + "measured at animation time " + manifest.value("time") + ", this run at " +
                 formatString("%g", double(time)) + ": its edge errors do not compare; give --time " +
                 manifest.value("time") + " or another baseline";
@@ -144,13 +207,16 @@ bool readBaseline(const std::string& directory, bool pictureRun, float time, Bas
     baseline = Baseline();
     baseline.directory = directory;
     baseline.description = pooledText(manifest);
-    char* end = nullptr;
     const std::string load = manifest.value("load");
-    baseline.lowestLoad = std::strtod(load.c_str(), &end);
-    if (end == load.c_str() || std::sscanf(end, " to %lf", &baseline.highestLoad) != 1)
-        baseline.lowestLoad = baseline.highestLoad = NAN;
+    if (!load.empty() && !loadRange(load, baseline.lowestLoad, baseline.highestLoad)) {
+        error = intro + "its " + manifestName + " gives the load average as " + inQuotes(load) +
+                ", which is no range from a lower to a higher number";
+        return false;
+    }
+    // Only compared with this run's, to tell whether FLIP's figures compare.
     const std::string ppd = manifest.value("ppd");
-    baseline.pixelsPerDegree = ppd.empty() ? NAN : std::strtod(ppd.c_str(), nullptr);
+    if (ppd.empty() || !plainDecimal(ppd, baseline.pixelsPerDegree))
+        baseline.pixelsPerDegree = NAN;
     baseline.costs = costKinds(pictureRun);
     // Columns: configuration, scene, edge MAE, then each cost's median and quartiles.
     std::vector<std::string> needed = {csvColumn::configuration, csvColumn::scene, csvColumn::edgeMae};
@@ -177,23 +243,37 @@ bool readBaseline(const std::string& directory, bool pictureRun, float time, Bas
                                          fields.size(), header.size());
             return false;
         }
+        const std::string row = formatString("line %d of its measure.csv holds ", number);
+        const std::string which =
+            " (the row of " + inQuotes(fields[column[0]]) + " in " + inQuotes(fields[column[1]]) + ")";
         CellResult cell;
         std::vector<double> numbers(needed.size() - 2);
+        std::string problem;
         for (size_t i = 2; i < needed.size(); ++i)
-            if (!csvNumber(fields[column[i]], numbers[i - 2])) {
-                error = intro + formatString("line %d of its measure.csv holds ", number) +
-                        inQuotes(fields[column[i]]) + " as " + needed[i] + ", which is no number";
+            if (!csvFigure(fields[column[i]], needed[i], numbers[i - 2], problem)) {
+                error = intro + row + problem + which;
                 return false;
             }
         cell.edgeError = numbers[0];
-        if (flipColumn != header.end() && !csvNumber(fields[size_t(flipColumn - header.begin())], cell.flipMean)) {
-            error = intro + formatString("line %d of its measure.csv holds ", number) +
-                    inQuotes(fields[size_t(flipColumn - header.begin())]) + " as " + csvColumn::flipMean +
-                    ", which is no number";
+        if (flipColumn != header.end() &&
+            !csvFigure(fields[size_t(flipColumn - header.begin())], csvColumn::flipMean, cell.flipMean, problem)) {
+            error = intro + row + problem + which;
             return false;
         }
-        for (size_t cost = 0; cost < baseline.costs.size(); ++cost)
-            cell.costs.push_back({numbers[1 + 3 * cost], numbers[2 + 3 * cost], numbers[3 + 3 * cost]});
+        for (size_t cost = 0; cost < baseline.costs.size(); ++cost) {
+            const Spread spread = {numbers[1 + 3 * cost], numbers[2 + 3 * cost], numbers[3 + 3 * cost]};
+            if (spread.low > spread.median || spread.median > spread.high) {
+                const std::string& name = baseline.costs[cost].column;
+                error = intro + row +
+                        formatString("%s %s between its quartiles %s %s and %s %s, which are not in order",
+                                     name.c_str(), fields[column[3 + 3 * cost]].c_str(),
+                                     lowQuartileColumn(name).c_str(), fields[column[4 + 3 * cost]].c_str(),
+                                     highQuartileColumn(name).c_str(), fields[column[5 + 3 * cost]].c_str()) +
+                        which;
+                return false;
+            }
+            cell.costs.push_back(spread);
+        }
         const std::string& scene = fields[column[1]];
         if (std::find(baseline.cells.begin(), baseline.cells.end(), scene) == baseline.cells.end())
             baseline.cells.push_back(scene);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "measure/report/HtmlText.h"
 #include "measure/metrics/ImageOperations.h"
 #include "measure/metrics/Metrics.h"
 #include "measure/report/TextStamps.h"
@@ -213,5 +214,5 @@ void writeSheet(const std::string& path, const std::string& title, const std::ve
         }
     }
     std::string reason;
-    RUNTIME_ASSERT(sheet.savePNG(path, 3, reason), "Could not write " << path << ": " << reason);
+    RUNTIME_ASSERT(sheet.savePNG(path, 3, reason), "Could not write " << visibleText(path) << ": " << reason);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "measure/report/HtmlText.h"
 #include "app/Timer.h"
 #include "app/stuff.h"
 #include "measure/metrics/Flip.h"
@@ -77,11 +78,11 @@ std::string writeCropPicture(const std::string& crops, const std::string& direct
     const fs::path folder = fs::path(crops) / directory;
     std::error_code error;
     fs::create_directories(folder, error);
-    RUNTIME_ASSERT(!error, "Could not create " << folder.string() << ": " << error.message());
+    RUNTIME_ASSERT(!error, "Could not create " << visibleText(folder.string()) << ": " << error.message());
     const std::string relative = directory + "/" + stem + ".png";
     const std::string path = (fs::path(crops) / relative).string();
     std::string reason;
     RUNTIME_ASSERT(cutOut(picture, 0, 0, picture.width, picture.height, zoom).savePNG(path, 3, reason),
-                   "Could not write " << path << ": " << reason);
+                   "Could not write " << visibleText(path) << ": " << reason);
     return relative;
 }

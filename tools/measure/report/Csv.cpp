@@ -1,6 +1,7 @@
 #include "measure/report/Csv.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "app/Timer.h"
 #include "app/stuff.h"
@@ -57,9 +58,30 @@ std::string CsvTable::text() const
     return text;
 }
 
-std::string csvField(const std::string& text)
+// What a spreadsheet would run as a formula (=, +, -, @, or a tab or a
+// carriage return before one) gets an apostrophe before it, which a
+// spreadsheet shows as text; so does a leading apostrophe, so that the reader
+// can take exactly one off again.
+static bool startsAFormula(const std::string& text)
 {
-    if (text.find_first_of(",\"") == std::string::npos && (text.empty() || (text.front() != ' ' && text.back() != ' ')))
+    return !text.empty() && std::string("=+-@\t\r'").find(text.front()) != std::string::npos;
+}
+
+// A figure such as "-0.25" (a draw cost below zero in a noisy run) stays the number it is.
+static bool negativeNumber(const std::string& text)
+{
+    size_t at = 1;
+    while (at < text.size() && (std::isdigit(static_cast<unsigned char>(text[at])) || text[at] == '.'))
+        ++at;
+    return text.size() > 1 && text[0] == '-' && std::isdigit(static_cast<unsigned char>(text[1])) &&
+           at == text.size();
+}
+
+std::string csvField(const std::string& value)
+{
+    const std::string text = startsAFormula(value) && !negativeNumber(value) ? "'" + value : value;
+    if (text.find_first_of(",\"\r\n") == std::string::npos &&
+        (text.empty() || (text.front() != ' ' && text.back() != ' ')))
         return text;
     std::string field = "\"";
     for (char c : text)
@@ -84,5 +106,8 @@ bool csvFields(const std::string& line, std::vector<std::string>& fields)
             fields.back() += c;
         }
     }
+    for (std::string& field : fields)
+        if (field.size() > 1 && field.front() == '\'' && startsAFormula(field.substr(1)))
+            field.erase(0, 1);
     return !quoted;
 }

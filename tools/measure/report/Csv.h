@@ -55,9 +55,14 @@ private:
     std::vector<std::vector<std::string>> rows;
 };
 
-// A field as written, quoted when it holds a separator, a quote or surrounding blanks.
-std::string csvField(const std::string& text);
+// A field as written: after an apostrophe when it starts with what a
+// spreadsheet takes for a formula (=, +, -, @, a tab, a carriage return;
+// a negative number is a number) or with an apostrophe, and quoted when it holds a separator, a quote, a line
+// break or surrounding blanks.
+std::string csvField(const std::string& value);
 
-// The fields of a line as read back: a field in double quotes may hold
-// commas and doubled quotes. False on a quote left open.
+// The fields of a line as read back, each the value the writer was given: a
+// field in double quotes may hold commas and doubled quotes, and the
+// apostrophe before a formula's start is taken off. False on a quote left
+// open.
 bool csvFields(const std::string& line, std::vector<std::string>& fields);

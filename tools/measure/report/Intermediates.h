@@ -37,12 +37,21 @@ struct IntermediateImage {
     std::vector<ChannelPanel> panels;
 };
 
+// The longest name a chain gives an intermediate image ("sources-bottom"),
+// so that the names of a run's files can be checked before it measures.
+const size_t longestIntermediateName = 14;
+
 // Writes <directory>/<stem>-<name>.png for every captured image, titled
 // with `label` (the configuration, and the picture in a picture run); a
 // file that can't be written fails a runtime check.
 std::vector<IntermediateImage> writeIntermediates(const std::vector<CapturedIntermediate>& captured,
                                                   const std::string& stem, const std::string& label,
                                                   const std::string& directory);
+// The same for the images the manager's current mode holds now, each read
+// back, written and let go before the next, so that a large picture's run
+// holds one of them at a time.
+std::vector<IntermediateImage> writeIntermediatesOf(const AAManager& manager, const std::string& stem,
+                                                    const std::string& label, const std::string& directory);
 // The same for a configuration of a scene run: stem and label are its name.
 std::vector<IntermediateImage> writeIntermediates(const std::vector<CapturedIntermediate>& captured,
                                                   const std::string& configuration, const std::string& directory);

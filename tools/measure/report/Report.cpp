@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/stuff.h"
+#include "measure/report/HtmlText.h"
 
 std::string figureText(double value, int decimals)
 {
@@ -66,20 +67,11 @@ void noteLoad(RunInfo& run, const std::vector<double>& loadAverages)
         }
 }
 
-// A bar in a cell (a picture's file name may hold one) would end it.
-static std::string markdownCell(const std::string& text)
-{
-    std::string cell;
-    for (char c : text)
-        cell += c == '|' ? std::string("\\|") : std::string(1, c);
-    return cell;
-}
-
 static void printMarkdownTable(std::ostream& out, const ReportTable& table)
 {
     out << "\n" << table.caption << ":\n\n|";
     for (const std::string& heading : table.header)
-        out << " " << heading << " |";
+        out << " " << markdownEscaped(heading) << " |";
     out << "\n|";
     for (bool numeric : table.numeric)
         out << (numeric ? "---:|" : "---|");
@@ -87,7 +79,7 @@ static void printMarkdownTable(std::ostream& out, const ReportTable& table)
     for (const std::vector<std::string>& row : table.rows) {
         out << "|";
         for (const std::string& cell : row)
-            out << " " << markdownCell(cell) << " |";
+            out << " " << markdownEscaped(cell) << " |";
         out << "\n";
     }
 }
@@ -96,18 +88,20 @@ std::string markdownText(const ReportContent& content)
 {
     const RunInfo& run = content.run;
     std::ostringstream out;
-    out << "jaglens-measure " << run.version << " on " << run.renderer << ", OpenGL " << run.glVersion << ", "
-        << run.date << ", load average " << figureText(run.lowestLoad, 1) << " to " << figureText(run.highestLoad, 1)
+    out << "jaglens-measure " << markdownEscaped(run.version) << " on " << markdownEscaped(run.renderer)
+        << ", OpenGL " << markdownEscaped(run.glVersion) << ", " << markdownEscaped(run.date) << ", load average "
+        << figureText(run.lowestLoad, 1) << " to " << figureText(run.highestLoad, 1)
         << ".\n"
-        << content.conditions << "\n\n";
+        << markdownEscaped(content.conditions) << "\n\n";
+    // Names (of configurations, pictures, the baseline) come into the sentences.
     for (const std::string& sentence : content.warnings)
-        out << sentence << "\n";
+        out << markdownEscaped(sentence) << "\n";
     for (const std::string& sentence : content.verdict)
-        out << sentence << "\n";
+        out << markdownEscaped(sentence) << "\n";
     for (const std::string& sentence : content.pictureVerdicts)
-        out << sentence << "\n";
+        out << markdownEscaped(sentence) << "\n";
     for (const std::string& sentence : content.baselineVerdict)
-        out << sentence << "\n";
+        out << markdownEscaped(sentence) << "\n";
     printMarkdownTable(out, content.pooled);
     for (const ReportTable& table : content.baseline)
         printMarkdownTable(out, table);

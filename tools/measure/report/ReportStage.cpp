@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "measure/report/HtmlText.h"
 #include "measure/run/RunManifest.h"
 #include "app/OutputFile.h"
 #include "app/DataFile.h"
@@ -27,6 +31,7 @@ struct ReportStage::Place {
     bool othersAllowed = true;    // entries that are not the tool's may stay beside its own
     std::set<std::string> names;  // the entries this run writes, where known before it runs
     std::string OutputPaths::*file = nullptr;  // the output of a single file's place
+    int lock = -1;                // the directory, held locked while the run writes it
 };
 
 namespace {
@@ -86,6 +91,13 @@ std::string topLevel(const std::string& file) { return file.substr(0, file.find(
 
 bool isStage(const std::string& name) { return name.find(stageMark) != std::string::npos; }
 
+// The directory a stage beside it belongs to: ".report.jaglens-measure-partial-..." stands beside "report".
+std::string stagedDirectoryName(const std::string& stage)
+{
+    const size_t mark = stage.find(stageMark);
+    return mark >= 2 && stage[0] == '.' && stage[mark - 1] == '.' ? stage.substr(1, mark - 2) : "";
+}
+
 std::string stageName(const std::string& prefix)
 {
     return "." + prefix + stageMark + std::to_string(getpid()) + "-XXXXXX";
@@ -103,11 +115,34 @@ bool isAbandonedStage(const fs::path& entry)
     return pid > 0 && pid != long(getpid()) && kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
+// An abandoned stage beside the directory it was for may hold entries that
+// its run carried over from that directory (the user's files) and that are
+// no longer there: they go back before the stage is removed. Everything
+// else in it is a report that the directory holds whole (the earlier one,
+// or the next) or one that was never put in place.
+void restoreCarriedEntries(const fs::path& stage)
+{
+    const fs::path directory = stage.parent_path() / stagedDirectoryName(stage.filename().string());
+    bool listed = false;
+    const std::set<std::string> written = previousEntries(stage, listed);
+    std::set<std::string> tops = {manifestName};
+    for (const std::string& entry : written)
+        tops.insert(topLevel(entry));
+    std::error_code ignored;
+    for (const fs::directory_entry& entry : fs::directory_iterator(stage, ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (isDirectory(directory) && !tops.count(name) && !isPresent(directory / name))
+            rename(entry.path().c_str(), (directory / name).c_str());
+    }
+}
+
 void removeAbandonedStages(const fs::path& directory)
 {
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(directory, error))
         if (isAbandonedStage(entry.path())) {
+            if (!stagedDirectoryName(entry.path().filename().string()).empty())
+                restoreCarriedEntries(entry.path());
             std::error_code ignored;
             fs::remove_all(entry.path(), ignored);
         }
@@ -120,12 +155,12 @@ void checkEarlierEntry(const fs::path& directory, const std::string& name, const
     const fs::path entry = directory / name;
     if (isRegularFile(entry))
         return;
-    RUNTIME_ASSERT(isDirectory(entry), "Cannot replace " << entry.string() << ": " << notRegular(entry)
+    RUNTIME_ASSERT(isDirectory(entry), "Cannot replace " << visibleText(entry.string()) << ": " << notRegular(entry)
                                                          << ", not what jaglens-measure wrote there");
     for (const fs::directory_entry& inner : fs::recursive_directory_iterator(entry)) {
         const std::string relative = inner.path().lexically_relative(directory).generic_string();
         RUNTIME_ASSERT(previous.count(relative) && (isRegularFile(inner.path()) || isDirectory(inner.path())),
-                       "Cannot replace " << entry.string() << ": it holds " << relative
+                       "Cannot replace " << visibleText(entry.string()) << ": it holds " << visibleText(relative)
                                          << ", which jaglens-measure did not write (" << manifestName
                                          << " does not list it); move it away or choose another directory");
     }
@@ -141,7 +176,7 @@ void checkWhatIsThere(const ReportStage::Place& place)
         // A file given by option replaces a regular file of its name and nothing else.
         const fs::path file = place.directory / *place.names.begin();
         RUNTIME_ASSERT(!isPresent(file) || isRegularFile(file),
-                       "Cannot write " << file.string() << ": " << notRegular(file));
+                       "Cannot write " << visibleText(file.string()) << ": " << notRegular(file));
         return;
     }
     bool listed = false;
@@ -159,12 +194,12 @@ void checkWhatIsThere(const ReportStage::Place& place)
             continue;
         }
         RUNTIME_ASSERT(!place.names.count(name),
-                       "Cannot write " << entry.path().string() << ": jaglens-measure did not write it ("
+                       "Cannot write " << visibleText(entry.path().string()) << ": jaglens-measure did not write it ("
                                        << manifestName
                                        << " does not list it), so it is not replaced; move it away or choose another "
                                           "directory");
         RUNTIME_ASSERT(place.othersAllowed, "Cannot write the " << place.manifestKind << " into "
-                                                                << place.directory.string() << ": it holds " << name
+                                                                << visibleText(place.directory.string()) << ": it holds " << visibleText(name)
                                                                 << ", which jaglens-measure did not write; give an "
                                                                    "empty or new directory");
     }
@@ -181,21 +216,128 @@ void createDirectory(const fs::path& directory, std::vector<std::string>& create
     }
     for (auto part = missing.rbegin(); part != missing.rend(); ++part) {
         const bool made = mkdir(part->c_str(), 0777) == 0;
-        RUNTIME_ASSERT(made || errno == EEXIST, "Could not create the output directory " << directory.string()
+        RUNTIME_ASSERT(made || errno == EEXIST, "Could not create the output directory " << visibleText(directory.string())
                                                                                          << ": "
                                                                                          << std::strerror(errno));
         if (made)
             created.push_back(part->string());
     }
-    RUNTIME_ASSERT(isDirectory(directory), "The output directory " << directory.string() << " is not a directory");
+    RUNTIME_ASSERT(isDirectory(directory), "The output directory " << visibleText(directory.string()) << " is not a directory");
 }
 
 fs::path makeStage(const fs::path& directory, const std::string& prefix)
 {
     std::string pattern = (directory / stageName(prefix)).string();
     RUNTIME_ASSERT(mkdtemp(pattern.data()) != nullptr,
-                   "Cannot write into " << directory.string() << ": " << std::strerror(errno));
+                   "Cannot write into " << visibleText(directory.string()) << ": " << std::strerror(errno));
     return pattern;
+}
+
+// Takes the directory for this run, so that a second run into it is refused
+// by name instead of mixing its files with this one's. The lock is on the
+// directory itself; a run that committed meanwhile has swapped another one
+// into its path, which is then the one to lock.
+int lockDirectory(const fs::path& directory, const std::string& what)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int descriptor = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        RUNTIME_ASSERT(descriptor >= 0, "Cannot open " << visibleText(directory.string()) << ": " << std::strerror(errno));
+        if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            close(descriptor);
+            RUNTIME_ASSERT(error != EWOULDBLOCK, "Cannot write the " << what << " into " << visibleText(directory.string())
+                                                                     << ": another jaglens-measure run is writing "
+                                                                        "it; wait for that run to end or give "
+                                                                        "another directory");
+            RUNTIME_ASSERT(false, "Cannot lock " << visibleText(directory.string()) << ": " << std::strerror(error));
+        }
+        struct stat locked, named;
+        if (fstat(descriptor, &locked) == 0 && stat(directory.c_str(), &named) == 0 &&
+            locked.st_dev == named.st_dev && locked.st_ino == named.st_ino)
+            return descriptor;
+        close(descriptor);
+    }
+    RUNTIME_ASSERT(false, "Cannot lock " << visibleText(directory.string()) << ": other runs keep replacing it");
+    return -1;
+}
+
+// Swaps the two directories in one step.
+bool exchange(const fs::path& a, const fs::path& b, std::string& reason)
+{
+    if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
+        return true;
+    reason = "Could not swap " + a.string() + " and " + b.string() + ": " + std::strerror(errno);
+    return false;
+}
+
+// The commit swaps the stage and the directory; the file system must be able
+// to, which an empty pair shows before anything is measured.
+void checkExchange(const fs::path& stage)
+{
+    const fs::path other = makeStage(stage.parent_path(), "");
+    std::string reason;
+    const bool swapped = exchange(stage, other, reason);
+    rmdir(other.c_str());
+    RUNTIME_ASSERT(swapped, visibleText(reason) << " (a report is put in place by swapping two directories in one step, "
+                                      "RENAME_EXCHANGE, which this file system does not offer)");
+}
+
+// The entries of a directory place that neither this run writes nor the
+// earlier one wrote: the user's, and the stages of runs still running. The
+// stage takes them over before it is swapped in.
+std::vector<std::string> entriesToCarry(const ReportStage::Place& place)
+{
+    bool listed = false;
+    std::set<std::string> tools;
+    for (const std::string& entry : previousEntries(place.directory, listed))
+        tools.insert(topLevel(entry));
+    if (listed)
+        tools.insert(manifestName);
+    std::vector<std::string> carried;
+    for (const fs::directory_entry& entry : fs::directory_iterator(place.directory)) {
+        const std::string name = entry.path().filename().string();
+        if (!tools.count(name) && !isPresent(place.stage / name))
+            carried.push_back(name);
+    }
+    return carried;
+}
+
+// What a commit did to one directory place, to be undone when a later one fails.
+struct Swap {
+    fs::path directory, stage;
+    std::vector<std::string> moved;  // carried by a rename, not a link
+    bool swapped = false;
+
+    void undo()
+    {
+        std::string ignored;
+        if (swapped)
+            exchange(stage, directory, ignored);
+        for (const std::string& name : moved)
+            rename((stage / name).c_str(), (directory / name).c_str());
+    }
+};
+
+// Carries what the directory holds of others into the stage (a regular
+// file by a second link, so that it is never only in the stage; anything
+// else by a rename, which a stage left by a killed run gives back) and swaps
+// the stage in. The stage then holds the earlier run's files.
+bool swapPlace(const ReportStage::Place& place, Swap& swap, std::string& reason)
+{
+    swap.directory = place.directory;
+    swap.stage = place.stage;
+    for (const std::string& name : entriesToCarry(place)) {
+        const fs::path from = place.directory / name, to = place.stage / name;
+        if (isRegularFile(from) && link(from.c_str(), to.c_str()) == 0)
+            continue;
+        if (rename(from.c_str(), to.c_str()) != 0) {
+            reason = "Could not carry " + from.string() + " over to the new report: " + std::strerror(errno);
+            return false;
+        }
+        swap.moved.push_back(name);
+    }
+    swap.swapped = exchange(place.stage, place.directory, reason);
+    return swap.swapped;
 }
 
 // Every regular file (or directory) under the directory, relative to it, sorted.
@@ -209,65 +351,40 @@ std::vector<std::string> entriesUnder(const fs::path& directory, bool directorie
     return entries;
 }
 
-// The renames of a commit, undone in reverse when one fails.
-struct Moves {
-    std::vector<std::pair<fs::path, fs::path>> done;
+// A single file given by option, renamed over the earlier one in one step.
+// The earlier one keeps a second link in the stage until the commit is
+// through, to be put back when a later place fails.
+struct FileMove {
+    fs::path file, kept;
+    bool moved = false, hadEarlier = false;
 
-    bool move(const fs::path& from, const fs::path& to, std::string& reason)
+    bool move(const ReportStage::Place& place, std::string& reason)
     {
-        if (rename(from.c_str(), to.c_str()) != 0) {
-            reason = "Could not move " + from.string() + " to " + to.string() + ": " + std::strerror(errno);
+        const std::string name = *place.names.begin();
+        file = place.directory / name;
+        kept = place.stage / ".replaced";
+        hadEarlier = isRegularFile(file);
+        if (hadEarlier && link(file.c_str(), kept.c_str()) != 0) {
+            reason = "Could not keep " + file.string() + " until the run is in place: " + std::strerror(errno);
             return false;
         }
-        done.push_back({from, to});
+        if (rename((place.stage / name).c_str(), file.c_str()) != 0) {
+            reason = "Could not move " + (place.stage / name).string() + " to " + file.string() + ": " +
+                     std::strerror(errno);
+            return false;
+        }
+        moved = true;
         return true;
     }
 
     void undo()
     {
-        for (auto move = done.rbegin(); move != done.rend(); ++move)
-            rename(move->second.c_str(), move->first.c_str());
-        done.clear();
+        if (moved && hadEarlier)
+            rename(kept.c_str(), file.c_str());
+        else if (moved)
+            unlink(file.c_str());
     }
 };
-
-// Moves the staged entries of the place into it, the page and the manifest
-// last, and the earlier run's entries that this run did not write out of it.
-bool movePlace(const ReportStage::Place& place, Moves& moves, std::string& reason)
-{
-    bool listed = false;
-    const std::set<std::string> previous =
-        place.manifestKind.empty() ? std::set<std::string>() : previousEntries(place.directory, listed);
-    std::vector<std::string> entries;
-    for (const fs::directory_entry& entry : fs::directory_iterator(place.stage))
-        entries.push_back(entry.path().filename().string());
-    auto rank = [](const std::string& name) { return name == manifestName ? 2 : name == "index.html" ? 1 : 0; };
-    std::sort(entries.begin(), entries.end(), [&](const std::string& a, const std::string& b) {
-        return rank(a) != rank(b) ? rank(a) < rank(b) : a < b;
-    });
-
-    std::set<std::string> gone;
-    for (const std::string& file : previous)
-        gone.insert(topLevel(file));
-    if (listed)
-        gone.insert(manifestName);
-    const fs::path replaced = place.stage / ".replaced";
-    if (mkdir(replaced.c_str(), 0700) != 0) {
-        reason = "Could not write into " + place.stage.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    for (const std::string& name : entries) {
-        gone.erase(name);
-        if (isPresent(place.directory / name) && !moves.move(place.directory / name, replaced / name, reason))
-            return false;
-        if (!moves.move(place.stage / name, place.directory / name, reason))
-            return false;
-    }
-    for (const std::string& name : gone)
-        if (isPresent(place.directory / name) && !moves.move(place.directory / name, replaced / name, reason))
-            return false;
-    return true;
-}
 
 }  // namespace
 
@@ -302,14 +419,24 @@ ReportStage::ReportStage(const OutputPaths& destinations_) : destinations(destin
     for (const Place& place : planned) {
         if (isDirectory(place.directory))
             removeAbandonedStages(place.directory);
+        if (!place.file && isDirectory(place.directory.parent_path()))
+            removeAbandonedStages(place.directory.parent_path());
         checkWhatIsThere(place);
     }
     staged = paths;
     try {
         for (Place& place : planned) {
             createDirectory(place.directory, createdDirectories);
-            place.stage = makeStage(place.directory, place.file ? *place.names.begin() + "." : "");
+            if (place.file) {
+                place.stage = makeStage(place.directory, *place.names.begin() + ".");
+            } else {
+                // A directory's stage stands beside it, to be swapped with it whole.
+                place.lock = lockDirectory(place.directory, place.manifestKind);
+                place.stage = makeStage(place.directory.parent_path(), place.directory.filename().string() + ".");
+            }
             places.push_back(place);
+            if (!place.file)
+                checkExchange(place.stage);
             if (place.file) {
                 staged.*place.file = (place.stage / *place.names.begin()).string();
             } else if (place.manifestKind == "intermediates") {
@@ -322,7 +449,7 @@ ReportStage::ReportStage(const OutputPaths& destinations_) : destinations(destin
                 for (const std::string* directory : {&staged.intermediates, &staged.crops})
                     if (fs::path(*directory).parent_path() == place.stage)
                         RUNTIME_ASSERT(mkdir(directory->c_str(), 0777) == 0,
-                                       "Could not create " << *directory << ": " << std::strerror(errno));
+                                       "Could not create " << visibleText(*directory) << ": " << std::strerror(errno));
             }
         }
     } catch (...) {
@@ -336,8 +463,11 @@ ReportStage::~ReportStage() { abandon(); }
 void ReportStage::abandon()
 {
     std::error_code ignored;
-    for (const Place& place : places)
+    for (const Place& place : places) {
         fs::remove_all(place.stage, ignored);
+        if (place.lock >= 0)
+            close(place.lock);
+    }
     places.clear();
     if (committed)
         return;
@@ -359,18 +489,36 @@ void ReportStage::commit(const std::vector<std::pair<std::string, std::string>>&
         manifest.files.push_back(manifestName);
         std::string reason;
         const std::string path = (place.stage / manifestName).string();
-        RUNTIME_ASSERT(writeOutputFile(path, manifestText(manifest), reason), "Could not write " << path << ": "
+        RUNTIME_ASSERT(writeOutputFile(path, manifestText(manifest), reason), "Could not write " << visibleText(path) << ": "
                                                                                                  << reason);
     }
     // What is there may have changed while the run measured.
     for (const Place& place : places)
         checkWhatIsThere(place);
-    Moves moves;
+    // Each directory swapped with its stage in one step, each single file
+    // renamed over; a failure undoes what was done, in reverse.
+    std::vector<FileMove> files;
+    std::vector<Swap> swaps;
     std::string reason;
-    for (const Place& place : places)
-        if (!movePlace(place, moves, reason)) {
-            moves.undo();
-            RUNTIME_ASSERT(false, reason);
+    for (const Place& place : places) {
+        bool done = false;
+        if (place.file) {
+            files.emplace_back();
+            done = files.back().move(place, reason);
+        } else {
+            struct stat status;
+            if (stat(place.directory.c_str(), &status) == 0)
+                chmod(place.stage.c_str(), status.st_mode & 07777);
+            swaps.emplace_back();
+            done = swapPlace(place, swaps.back(), reason);
         }
+        if (!done) {
+            for (auto swap = swaps.rbegin(); swap != swaps.rend(); ++swap)
+                swap->undo();
+            for (auto file = files.rbegin(); file != files.rend(); ++file)
+                file->undo();
+            RUNTIME_ASSERT(false, visibleText(reason));
+        }
+    }
     committed = true;
 }

@@ -14,6 +14,7 @@
 #include "app/stuff.h"
 #include "gl/DriverCapabilities.h"
 #include "measure/report/BaselineTrails.h"
+#include "measure/report/HtmlText.h"
 #include "measure/report/ReportPage.h"
 
 // The hidden window with its GL context; false when there is no display to open it on.
@@ -47,14 +48,14 @@ static int noDisplay()
 // A refusal before anything is measured or written, as a bad argument is.
 static int refuse(const std::string& error)
 {
-    std::cerr << "jaglens-measure: " << error << "\n";
+    std::cerr << "jaglens-measure: " << visibleText(error) << "\n";
     glfwTerminate();
     return 2;
 }
 
 void enterRunDirectory(const Options& options)
 {
-    RUNTIME_ASSERT(chdir(options.runDirectory.c_str()) == 0, "Cannot enter the run directory " << options.runDirectory);
+    RUNTIME_ASSERT(chdir(options.runDirectory.c_str()) == 0, "Cannot enter the run directory " << visibleText(options.runDirectory));
 }
 
 static std::string localDate()
@@ -80,7 +81,7 @@ static RunInfo describeRun()
 static void writeText(const std::string& path, const std::string& text)
 {
     std::string reason;
-    RUNTIME_ASSERT(writeOutputFile(path, text, reason), "Could not write " << path << ": " << reason);
+    RUNTIME_ASSERT(writeOutputFile(path, text, reason), "Could not write " << visibleText(path) << ": " << reason);
 }
 
 // Writes the report into the staged paths, the page linking to `destinations`; the Markdown table.
@@ -100,7 +101,8 @@ static int finishRun(const std::string& markdown, const OutputPaths& paths, cons
 {
     std::cout << markdown << std::flush;
     RUNTIME_ASSERT(std::cout.good(), "Could not write the table to standard output: " << std::strerror(errno));
-    std::cerr << formatString("jaglens-measure: measured in %.1f s, wrote ", run.seconds) << paths.page << "\n";
+    std::cerr << formatString("jaglens-measure: measured in %.1f s, wrote ", run.seconds) << visibleText(paths.page)
+              << "\n";
     glfwTerminate();
     return EXIT_SUCCESS;
 }
