@@ -286,8 +286,9 @@ PictureRun measurePictures(const std::vector<PictureInput>& pictures, const Opti
         run.cropColumns.push_back(column);
 
         const auto first = orders.begin() + std::ptrdiff_t(index) * run.rounds.count;
-        const std::vector<TimedTurns> timed = timeModesInRounds(
-            manager, source, target, run.modes, {first, first + run.rounds.count}, options.timingFrames, run.rounds.loads);
+        const std::vector<TimedTurns> timed =
+            timeModesInRounds(manager, source, target, run.modes, {first, first + run.rounds.count},
+                              options.timingFrames, run.rounds.loads);
         for (size_t mode = 0; mode < run.modes.size(); ++mode)
             addCost(run.modes[mode], timed[mode]);
         std::cerr << formatString(", timed in %d %s, %.1f s\n", run.rounds.count,

@@ -54,7 +54,6 @@ struct ReportContent {
     std::vector<std::string> baselineVerdict;  // what changed since the baseline; empty without one
     ChartFigures chart;
     std::string chartNote;    // how to read the chart
-    std::string significanceNote = significanceRule;  // when a difference counts, under the verdict
     std::vector<FrameTimes> frameTimes;  // every configuration's timed frames; empty: none shown
     std::string frameTimesAxis = "frame ms";  // what those frames are the time of
     ReportTable pooled;       // one row per distinct configuration

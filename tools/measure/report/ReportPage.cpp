@@ -151,7 +151,7 @@ void writeVerdict(std::ostream& page, const ReportContent& content)
             page << "<p>" << htmlEscaped(sentence) << "</p>\n";
         page << "</div>\n";
     }
-    page << "<p class=\"note\">" << htmlEscaped(content.significanceNote)
+    page << "<p class=\"note\">" << htmlEscaped(significanceRule)
          << " Best for its cost: of the front, the configuration that removes the most edge error per extra "
             "millisecond over the front's cheapest.</p>\n</section>\n";
 }
