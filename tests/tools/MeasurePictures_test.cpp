@@ -243,6 +243,43 @@ TEST(MeasurePictures, writesTheReportDirectoryWithOneCsvRowPerModeAndPictureAndT
     EXPECT_EQ(sheet.height, 8 + 2 * 28 + 6 + 6 * (2 * 30 + 28 + 6) - 6 + 8);
 }
 
+// The modes of every picture are timed together in rounds ordered by the
+// run's seed, as the scenes' configurations are, and the costs compared
+// round by round.
+TEST(MeasurePictures, theSeedIsTakenAndRecordedAndEveryPictureIsTimedInRoundsOfEveryMode)
+{
+    savePNG(edgePicture(40, 30), "edge.png");
+    savePNG(edgeReference(40, 30, 2), "edge_ref.png");
+    savePNG(staircasePicture(32, 24), "bare.png");
+    // Nineteen frames in seven rounds: five of three, then two of two.
+    const ToolRun run = runMeasure("--run-dir '" + testing_support::workingDirectory() +
+                                   "' --timing-frames 19 --seed 4294967295 --out report --configs none,fxaa,tpxaa "
+                                   "--image edge.png --reference edge_ref.png --image bare.png");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("cost the median of 7 rounds per picture (19 frames of AAManager::apply, every "
+                                   "mode in every round, shuffled by seed 4294967295)"));
+    EXPECT_THAT(run.err, HasSubstr("[2/2] bare (32x24, no reference): none fxaa tpxaa, timed in 7 rounds"));
+    EXPECT_THAT(testing_support::readWholeFile("report/measure-run.txt"),
+                HasSubstr("\nrounds 7\nseed 4294967295\n"));
+    // No cost is judged by the spreads of its frames alone.
+    for (const char* spreads : {"within their spreads", "within the spreads", "larger than the spreads"})
+        EXPECT_THAT(run.out, testing::Not(HasSubstr(spreads)));
+    // The strip: a row per mode on each picture, every timed frame in it.
+    const std::string page = testing_support::readWholeFile("report/index.html");
+    EXPECT_EQ(measure_test::frameTimeDots(page), 19 * 3 * 2);
+    EXPECT_THAT(page, HasSubstr(">tpxaa on bare</text>"));
+    EXPECT_THAT(page, HasSubstr(">post-process ms, every timed frame</text>"));
+    EXPECT_THAT(page, HasSubstr("per-round differences"));
+
+    // A single round, as --timing-frames 3 gives, can tell no two costs apart, and says so.
+    savePNG(staircasePicture(32, 24), "one.png");
+    const ToolRun once = runPictures("--configs none,fxaa --image one.png --reference one.png");
+    ASSERT_EQ(once.status, 0) << once.err;
+    EXPECT_THAT(once.out, HasSubstr("Not significant: 1 timing round is too few to tell any two costs apart"));
+    EXPECT_THAT(testing_support::readWholeFile("report/measure-run.txt"), HasSubstr("\nrounds 1\nseed "));
+    EXPECT_EQ(measure_test::frameTimeDots(testing_support::readWholeFile("report/index.html")), 3 * 2);
+}
+
 // Names come from file names: the outputs must hold any of them.
 TEST(MeasurePictures, aPictureNameWithSeparatorsAndOfAnyLengthKeepsTheCsvAndTableWhole)
 {
@@ -436,7 +473,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadPicture{"scenes", "--image a.png --scenes shader", "--scenes does not apply to pictures (--image)"},
         BadPicture{"time", "--time 3 --image a.png", "--time does not apply to pictures (--image)"},
         BadPicture{"frames", "--image a.png --frames 4", "--frames does not apply to pictures (--image)"},
-        BadPicture{"seed", "--image a.png --seed 4", "--seed does not apply to pictures (--image)"},
         BadPicture{"preset", "--image a.png --configs none,p8-best",
                    "--configs with --image takes only the post-process modes none, fxaa, smaa, pxaa and tpxaa, "
                    "not \"p8-best\""},

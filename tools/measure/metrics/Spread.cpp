@@ -5,10 +5,6 @@
 
 #include "app/Timer.h"
 
-const char* const significanceRule =
-    "Two costs differ significantly when their interquartile ranges (IQR, the middle half of the timed "
-    "frames) do not overlap; edge errors are exact and differ when they differ by 0.005 levels or more.";
-
 static double quantile(const std::vector<double>& sorted, double fraction)
 {
     const double position = fraction * double(sorted.size() - 1);

@@ -23,9 +23,6 @@ Spread spreadOf(std::vector<double> values);
 // Ranges that touch, overlap or contain each other do not.
 bool significantlyApart(const Spread& a, const Spread& b);
 
-// The rule above in one sentence, for the page and the table.
-extern const char* const significanceRule;
-
 // Edge errors closer than this (half the tables' last digit) are the same.
 const double errorTolerance = 0.005;
 // -1 when a is lower by at least errorTolerance, 1 when higher, 0 otherwise.

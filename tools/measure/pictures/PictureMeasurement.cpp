@@ -5,6 +5,7 @@
 
 #include "measure/pictures/PictureAlignment.h"
 #include "measure/run/GpuTimer.h"
+#include "measure/run/InterleavedTiming.h"
 #include "measure/metrics/ImageOperations.h"
 #include "measure/report/HtmlText.h"
 #include "measure/report/TextStamps.h"
@@ -32,20 +33,32 @@ void applyOnce(AAManager& manager, GLRenderTexture& source, GLRenderTexture& tar
     manager.apply(&source, &target);
 }
 
-Spread postMilliseconds(AAManager& manager, GLRenderTexture& source, GLRenderTexture& target, int timingFrames)
+// Every mode's cost on the picture, timed in rounds (the rounds' loads
+// into `loads`). A mode's first turn has untimed frames before its timed ones.
+std::vector<TimedTurns> timeModesInRounds(AAManager& manager, GLRenderTexture& source, GLRenderTexture& target,
+                                          const std::vector<PictureModeResult>& modes,
+                                          const std::vector<std::vector<size_t>>& orders, int timingFrames,
+                                          std::vector<double>& loads)
 {
+    std::vector<TimedTurns> timed(modes.size());
     GpuTimer timer;
-    std::vector<double> times;
-    for (int i = 0; i < untimedFrames + timingFrames; ++i) {
-        setPostProcessState(source.width, source.height);
-        timer.begin();
-        manager.apply(&source, &target);
-        timer.end();
-        if (i >= untimedFrames)
-            times.push_back(timer.milliseconds());
-    }
-    RUNTIME_GL_ASSERT("Timing the post-process stage failed");
-    return spreadOf(times);
+    const std::vector<double> roundLoads = takeTurnsInRounds(orders, timingFrames, [&](size_t mode, int frames) {
+        manager.mode = modes[mode].mode;
+        const int untimed = timed[mode].frames.empty() ? untimedFrames : 0;
+        std::vector<double> times;
+        for (int i = 0; i < untimed + frames; ++i) {
+            setPostProcessState(source.width, source.height);
+            timer.begin();
+            manager.apply(&source, &target);
+            timer.end();
+            if (i >= untimed)
+                times.push_back(timer.milliseconds());
+        }
+        RUNTIME_GL_ASSERT("Timing the post-process stage failed");
+        timed[mode].addTurn(times);
+    });
+    loads.insert(loads.end(), roundLoads.begin(), roundLoads.end());
+    return timed;
 }
 
 // Pixels inside the crop that the mode changed.
@@ -126,13 +139,12 @@ void applyMode(AAManager& manager, GLRenderTexture& source, GLRenderTexture& tar
 // The mode's output, as applyMode left it, its figures and its FLIP map.
 struct ModeOutput {
     RGBAImage output;
-    PictureFigures figures;
-    FlipMap flip;  // against the reference; empty without one
-    double loadAverage = 0.0;
+    PictureFigures figures;  // all but the cost, timed later with the other modes'
+    FlipMap flip;            // against the reference; empty without one
 };
 
-ModeOutput measureMode(AAManager& manager, GLRenderTexture& source, GLRenderTexture& target,
-                       const PictureInput& input, const std::vector<uint8_t>& referenceEdges, const Options& options)
+ModeOutput measureMode(GLRenderTexture& target, const PictureInput& input, const std::vector<uint8_t>& referenceEdges,
+                       const Options& options)
 {
     ModeOutput measured;
     measured.output = RGBAImage::readBack(target);
@@ -144,8 +156,6 @@ ModeOutput measureMode(AAManager& manager, GLRenderTexture& source, GLRenderText
     } else
         figures.error.pixels = static_cast<long long>(input.width) * input.height;
     addChange(figures.change, measured.output, input.picture, input.hasReference() ? &referenceEdges : nullptr);
-    figures.post = postMilliseconds(manager, source, target, options.timingFrames);
-    measured.loadAverage = loadAverage();
     return measured;
 }
 
@@ -198,10 +208,23 @@ void addPicture(PictureModeResult& result, const PictureFigures& figures)
 {
     result.all.error.add(figures.error);
     result.all.change.add(figures.change);
-    result.all.post.median += figures.post.median;
-    result.all.post.low += figures.post.low;
-    result.all.post.high += figures.post.high;
     result.pictures.push_back(figures);
+}
+
+// The cost of the mode on its latest picture, and into its pooled cost.
+void addCost(PictureModeResult& result, const TimedTurns& timed)
+{
+    PictureFigures& figures = result.pictures.back();
+    figures.post = timed.cost();
+    figures.postRounds = timed.rounds;
+    figures.postFrames = timed.frames;
+    PictureFigures& pooled = result.all;
+    pooled.post.median += figures.post.median;
+    pooled.post.low += figures.post.low;
+    pooled.post.high += figures.post.high;
+    pooled.postRounds.resize(timed.rounds.size(), 0.0);
+    for (size_t round = 0; round < timed.rounds.size(); ++round)
+        pooled.postRounds[round] += timed.rounds[round];
 }
 
 }  // namespace
@@ -217,6 +240,11 @@ PictureRun measurePictures(const std::vector<PictureInput>& pictures, const Opti
         result.sheetRow.name = configuration->name;
         run.modes.push_back(std::move(result));
     }
+    // One generator orders the rounds of every picture, the first picture's first.
+    run.rounds.seed = timingSeed(options.seed);
+    run.rounds.count = roundCount(options.timingFrames);
+    const std::vector<std::vector<size_t>> orders =
+        roundOrders(run.modes.size(), run.rounds.count * int(pictures.size()), run.rounds.seed);
     for (size_t index = 0; index < pictures.size(); ++index) {
         const Timer stopwatch;
         const PictureInput& declared = pictures[index];
@@ -250,15 +278,24 @@ PictureRun measurePictures(const std::vector<PictureInput>& pictures, const Opti
                 writeIntermediatesOf(manager, input.name + "-" + result.name,
                                      shortenedText(input.name) + " " + result.name, intermediatesDirectory);
             result.intermediates.insert(result.intermediates.end(), written.begin(), written.end());
-            const ModeOutput measured =
-                measureMode(manager, source, target, input, referenceEdges, options);
-            result.loadAverage = measured.loadAverage;
+            const ModeOutput measured = measureMode(target, input, referenceEdges, options);
             writeModeTiles(result, column, measured, input, referenceEdges, crop, options, cropsDirectory,
                            cropDirectory);
             addPicture(result, measured.figures);
         }
         run.cropColumns.push_back(column);
-        std::cerr << formatString(", %.1f s\n", stopwatch.elapsedMicroseconds() / 1e6);
+
+        const auto first = orders.begin() + std::ptrdiff_t(index) * run.rounds.count;
+        const std::vector<TimedTurns> timed =
+            timeModesInRounds(manager, source, target, run.modes, {first, first + run.rounds.count},
+                              options.timingFrames, run.rounds.loads);
+        for (size_t mode = 0; mode < run.modes.size(); ++mode)
+            addCost(run.modes[mode], timed[mode]);
+        std::cerr << formatString(", timed in %d %s, %.1f s\n", run.rounds.count,
+                                  run.rounds.count == 1 ? "round" : "rounds", stopwatch.elapsedMicroseconds() / 1e6);
     }
+    const double load = medianLoad(run.rounds.loads);
+    for (PictureModeResult& result : run.modes)
+        result.loadAverage = load;
     return run;
 }

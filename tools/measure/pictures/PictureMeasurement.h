@@ -2,7 +2,8 @@
 // at its own size (an AAManager built for it, AAManager::apply on a texture
 // holding the picture) in every post-process mode, timed, compared with its
 // reference when it has one and with itself (how much the mode changed it)
-// in any case.
+// in any case. Every picture's modes are timed together, in rounds
+// (InterleavedTiming.h).
 #pragma once
 
 #include <string>
@@ -15,6 +16,7 @@
 #include "measure/metrics/Spread.h"
 #include "measure/run/Options.h"
 #include "measure/pictures/PictureInputs.h"
+#include "measure/report/Report.h"
 
 // TPXAA runs this many frames of the same picture; the last one is measured.
 const int temporalPictureFrames = 8;
@@ -25,7 +27,11 @@ struct PictureFigures {
     // the reference's edge pixel count; without a reference only `pixels`.
     CellFigures error;
     ChangeFigures change;  // against the input picture
-    Spread post;           // GL time of AAManager::apply at the picture's size
+    // GL time of AAManager::apply at the picture's size: the median of the
+    // rounds with the quartiles of every timed frame.
+    Spread post;
+    std::vector<double> postRounds;  // the cost of each round, for the paired comparisons
+    std::vector<double> postFrames;  // every timed frame, in the order timed; none pooled
 };
 
 // One mode on every picture.
@@ -35,9 +41,10 @@ struct PictureModeResult {
     std::vector<PictureFigures> pictures;  // in the order of the pictures
     // Pooled: errors over the pictures with a reference, changes over all,
     // cost summed (every picture processed once; the quartiles summed too,
-    // which spreads at least as wide as the sum's own).
+    // which spreads at least as wide as the sum's own; round by round, the
+    // pictures' rounds of the same number).
     PictureFigures all;
-    double loadAverage = 0.0;  // when its last picture was timed
+    double loadAverage = 0.0;  // the median as the rounds ended
     SheetRow sheetRow;  // its crop of every picture for the contact sheet, with the figure under it
     std::vector<IntermediateImage> intermediates;  // written while measuring
 };
@@ -46,6 +53,7 @@ struct PictureRun {
     std::vector<SheetColumn> sheetColumns;  // per picture: the crop of its reference, or of the input
     std::vector<CropColumn> cropColumns;    // the same for the page, with every mode's tiles
     std::vector<PictureModeResult> modes;   // in the order of --configs
+    TimingRounds rounds;                    // the same count for every picture
     // Per picture, while its pixels are there: why its reference does not
     // line up with it, or empty.
     std::vector<std::string> alignmentWarnings;

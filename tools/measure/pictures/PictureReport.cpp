@@ -49,12 +49,14 @@ bool anyReference(const std::vector<PictureInput>& pictures)
     return false;
 }
 
-std::string pictureConditions(const Options& options)
+std::string pictureConditions(const Options& options, const TimingRounds& rounds)
 {
     return formatString("Each picture through the post-process stage at its own size, TPXAA over %d frames of it "
-                        "(the last measured); cost the median of %d frames of AAManager::apply with its "
-                        "interquartile range (IQR), FLIP at %g pixels per degree.",
-                        temporalPictureFrames, options.timingFrames, options.pixelsPerDegree);
+                        "(the last measured); cost the median of %d %s per picture (%d frames of "
+                        "AAManager::apply, every mode in every round, shuffled by seed %llu) with the "
+                        "interquartile range (IQR) of its frames, FLIP at %g pixels per degree.",
+                        temporalPictureFrames, rounds.count, rounds.count == 1 ? "round" : "rounds",
+                        options.timingFrames, (unsigned long long)rounds.seed, options.pixelsPerDegree);
 }
 
 void addPictureTables(ReportContent& content, const std::vector<PictureInput>& pictures, const PictureRun& run,
@@ -229,6 +231,20 @@ std::vector<ComparedConfiguration> pictureComparison(const std::vector<PictureIn
     return compared;
 }
 
+// A row of timed frames per mode on each picture, a picture's modes together.
+static std::vector<FrameTimes> pictureFrameTimes(const std::vector<PictureInput>& pictures, const PictureRun& measured)
+{
+    std::vector<FrameTimes> rows;
+    for (size_t i = 0; i < pictures.size(); ++i)
+        for (const PictureModeResult& mode : measured.modes) {
+            const PictureFigures& figures = mode.pictures[i];
+            const std::string name =
+                pictures.size() == 1 ? mode.name : mode.name + " on " + shortenedText(pictures[i].name);
+            rows.push_back({name, figures.postFrames, figures.post.median});
+        }
+    return rows;
+}
+
 // Each picture with a reference on its own, when there are several: the
 // pooled verdict may hide one picture that ranks the modes otherwise. And a
 // warning for every reference that does not line up with its picture.
@@ -248,7 +264,8 @@ static void addPictureVerdicts(ReportContent& content, const std::vector<Picture
             continue;
         std::vector<VerdictEntry> entries;
         for (const PictureModeResult& mode : measured.modes)
-            entries.push_back({mode.name, mode.pictures[i].post, mode.pictures[i].error.edgeError.meanAbsolute()});
+            entries.push_back({mode.name, mode.pictures[i].post, mode.pictures[i].error.edgeError.meanAbsolute(),
+                               mode.pictures[i].postRounds});
         std::string headline = judgeTradeOffs(entries, " ms post-process").headline;
         headline[0] = char(std::tolower(static_cast<unsigned char>(headline[0])));
         content.pictureVerdicts.push_back("On " + input.name + " alone: " + headline);
@@ -259,15 +276,15 @@ ReportContent pictureReportContent(const std::vector<PictureInput>& pictures, co
                                    const Options& options, const RunInfo& run)
 {
     ReportContent content;
-    std::vector<double> loads;
     std::vector<VerdictEntry> entries;
-    for (const PictureModeResult& mode : measured.modes) {
-        loads.push_back(mode.loadAverage);
-        entries.push_back({mode.name, mode.all.post, mode.all.error.edgeError.meanAbsolute()});
-    }
+    for (const PictureModeResult& mode : measured.modes)
+        entries.push_back({mode.name, mode.all.post, mode.all.error.edgeError.meanAbsolute(), mode.all.postRounds});
     content.run = run;
-    noteLoad(content.run, loads);
-    content.conditions = pictureConditions(options);
+    content.run.rounds = measured.rounds;
+    noteLoad(content.run, measured.rounds.loads);
+    content.conditions = pictureConditions(options, measured.rounds);
+    content.frameTimes = pictureFrameTimes(pictures, measured);
+    content.frameTimesAxis = "post-process ms";
     std::vector<size_t> front;
     if (anyReference(pictures))
         front = addVerdict(content, entries, " ms post-process");
@@ -294,8 +311,9 @@ ReportContent pictureReportContent(const std::vector<PictureInput>& pictures, co
                           "pixels; flat pixels moved: pixels off those edges that the mode changed; FLIP: the mean "
                           "LDR-FLIP against the reference (0: indistinguishable, 1: green against blue). Changed "
                           "pixels and mean change: how much the mode changed the input, all a picture without a "
-                          "reference has. Cost in ms with the interquartile range of the timed frames. The CSV has "
-                          "two more decimals.";
+                          "reference has. Cost in ms, the median of the timing rounds with the interquartile range of "
+                          "the timed frames, and the machine's load average over the rounds. The CSV has two more "
+                          "decimals.";
     content.cropNote = formatString("%d-pixel crops (no larger than the picture's shorter side), each where its "
                                     "picture's reference, or the picture itself without one, has the most edge "
                                     "pixels, magnified %dx without filtering: the reference's (or the input's) once, "

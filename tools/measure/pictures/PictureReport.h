@@ -13,8 +13,8 @@
 #include "measure/pictures/PictureMeasurement.h"
 #include "measure/report/Report.h"
 
-// "Each picture through the post-process stage at its own size, ..."
-std::string pictureConditions(const Options& options);
+// "Each picture through the post-process stage at its own size, ...; cost the median of 34 rounds ..."
+std::string pictureConditions(const Options& options, const TimingRounds& rounds);
 
 // Whether some picture has a reference: only then do the modes have an error.
 bool anyReference(const std::vector<PictureInput>& pictures);

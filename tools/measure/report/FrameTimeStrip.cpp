@@ -15,7 +15,7 @@ const double dotRadius = 2.2;
 
 }  // namespace
 
-std::string frameTimesSvg(const std::vector<FrameTimes>& rows, int width)
+std::string frameTimesSvg(const std::vector<FrameTimes>& rows, const std::string& axis, int width)
 {
     double top = 0.0;
     size_t longestName = 0;
@@ -44,8 +44,8 @@ std::string frameTimesSvg(const std::vector<FrameTimes>& rows, int width)
                             "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" fill=\"#444\">",
                             x(tick), marginTop, x(tick), bottom, x(tick), bottom + 16)
             << tickText(tick, step) << "</text>\n";
-    svg << formatString("<text x=\"%.1f\" y=\"%d\" text-anchor=\"middle\">frame ms, every timed frame</text>\n",
-                        (left + right) / 2, height - 8);
+    svg << formatString("<text x=\"%.1f\" y=\"%d\" text-anchor=\"middle\">", (left + right) / 2, height - 8)
+        << htmlEscaped(axis) << ", every timed frame</text>\n";
 
     for (size_t r = 0; r < rows.size(); ++r) {
         const FrameTimes& row = rows[r];

@@ -13,5 +13,6 @@ struct FrameTimes {
     double cost = 0.0;           // the median of the rounds
 };
 
-// The rows as an <svg> element `width` pixels wide; its height follows the rows.
-std::string frameTimesSvg(const std::vector<FrameTimes>& rows, int width);
+// The rows as an <svg> element `width` pixels wide, `axis` naming what was
+// timed ("frame ms"); its height follows the rows.
+std::string frameTimesSvg(const std::vector<FrameTimes>& rows, const std::string& axis, int width);

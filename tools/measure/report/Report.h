@@ -17,8 +17,8 @@
 #include "measure/metrics/Spread.h"
 #include "measure/report/Verdict.h"
 
-// A scene run's timing rounds: the seed of their order, how many (none in
-// a picture run) and the machine's load average as each ended.
+// A run's timing rounds: the seed of their order, how many (in a picture
+// run, for each picture) and the machine's load average as each ended.
 struct TimingRounds {
     uint64_t seed = 0;
     int count = 0;
@@ -54,8 +54,8 @@ struct ReportContent {
     std::vector<std::string> baselineVerdict;  // what changed since the baseline; empty without one
     ChartFigures chart;
     std::string chartNote;    // how to read the chart
-    std::string significanceNote = significanceRule;  // when a difference counts, under the verdict
     std::vector<FrameTimes> frameTimes;  // every configuration's timed frames; empty: none shown
+    std::string frameTimesAxis = "frame ms";  // what those frames are the time of
     ReportTable pooled;       // one row per distinct configuration
     std::vector<ReportTable> matrices;  // one figure per configuration and cell: on the page
     std::vector<ReportTable> baseline;  // the changes since the baseline

@@ -151,7 +151,7 @@ void writeVerdict(std::ostream& page, const ReportContent& content)
             page << "<p>" << htmlEscaped(sentence) << "</p>\n";
         page << "</div>\n";
     }
-    page << "<p class=\"note\">" << htmlEscaped(content.significanceNote)
+    page << "<p class=\"note\">" << htmlEscaped(significanceRule)
          << " Best for its cost: of the front, the configuration that removes the most edge error per extra "
             "millisecond over the front's cheapest.</p>\n</section>\n";
 }
@@ -311,7 +311,7 @@ std::string reportPage(const ReportContent& content, const OutputPaths& paths)
                 "as a dot, its cost (the median of its rounds) as the bar across its row. Rows wider than their "
                 "neighbours' or in two clumps show a load that came and went; the rounds pair every "
                 "configuration's frames with the others' timed at the same time.</p>\n"
-             << frameTimesSvg(content.frameTimes, contentWidth - 8) << "</section>\n";
+             << frameTimesSvg(content.frameTimes, content.frameTimesAxis, contentWidth - 8) << "</section>\n";
     for (const ReportTable& table : content.baseline)
         writeTable(page, table);
     for (const ReportTable& table : content.matrices)

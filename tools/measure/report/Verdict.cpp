@@ -6,6 +6,11 @@
 #include "app/stuff.h"
 #include "measure/run/InterleavedTiming.h"
 
+const char* const significanceRule =
+    "One cost is lower than another only when the 95 % interval of their per-round differences excludes zero; "
+    "against a baseline, two costs differ significantly when their interquartile ranges (IQR, the middle half of "
+    "the timed frames) do not overlap. Edge errors differ by 0.005 levels or more.";
+
 namespace {
 
 std::string figures(const VerdictEntry& entry, const std::string& costUnit)

@@ -30,5 +30,9 @@ struct Verdict {
     std::vector<std::string> trust;
 };
 
+// How the costs of the rounds are compared, and the errors, in one
+// paragraph for under the verdict.
+extern const char* const significanceRule;
+
 // `costUnit` follows each cost, " ms" or " ms post-process".
 Verdict judgeTradeOffs(const std::vector<VerdictEntry>& entries, const std::string& costUnit);

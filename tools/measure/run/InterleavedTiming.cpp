@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "app/Timer.h"
+#include "measure/run/GpuTimer.h"
 
 uint64_t SeededRandom::next()
 {
@@ -37,6 +39,51 @@ std::vector<std::vector<size_t>> roundOrders(size_t configurations, int rounds, 
         orders.push_back(order);
     }
     return orders;
+}
+
+uint64_t timingSeed(int64_t requested)
+{
+    return requested >= 0 ? uint64_t(requested) : uint64_t(std::random_device()());
+}
+
+int roundCount(int timingFrames) { return (timingFrames + framesPerTurn - 1) / framesPerTurn; }
+
+std::vector<double> takeTurnsInRounds(const std::vector<std::vector<size_t>>& orders, int timingFrames,
+                                      const std::function<void(size_t configuration, int frames)>& turn,
+                                      const std::function<void(int round, int frames)>& roundEnded)
+{
+    const int rounds = int(orders.size());
+    std::vector<double> loads;
+    for (int round = 0; round < rounds; ++round) {
+        const int frames = timingFrames / rounds + (round < timingFrames % rounds);
+        for (size_t configuration : orders[size_t(round)])
+            turn(configuration, frames);
+        loads.push_back(loadAverage());
+        if (roundEnded)
+            roundEnded(round, frames);
+    }
+    return loads;
+}
+
+double medianLoad(const std::vector<double>& loads)
+{
+    std::vector<double> known;
+    for (double load : loads)
+        if (!std::isnan(load))
+            known.push_back(load);
+    return known.empty() ? NAN : spreadOf(known).median;
+}
+
+void TimedTurns::addTurn(const std::vector<double>& turnFrames)
+{
+    frames.insert(frames.end(), turnFrames.begin(), turnFrames.end());
+    rounds.push_back(spreadOf(turnFrames).median);
+}
+
+Spread TimedTurns::cost() const
+{
+    const Spread overFrames = spreadOf(frames);
+    return {spreadOf(rounds).median, overFrames.low, overFrames.high};
 }
 
 // The largest k for which the k-th smallest and k-th largest of n values

@@ -11,9 +11,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "compare/ComparisonSettings.h"
+#include "measure/metrics/Spread.h"
 
 // SplitMix64: a few lines of arithmetic, so the same seed gives the same
 // numbers with every compiler and standard library.
@@ -31,6 +33,37 @@ private:
 // The order of every round: rounds[r] is a permutation of 0 .. configurations - 1,
 // shuffled (Fisher-Yates) from the one generator seeded with `seed`.
 std::vector<std::vector<size_t>> roundOrders(size_t configurations, int rounds, uint64_t seed);
+
+// The seed of a run's orders: the one asked for (0 and up), or a new one (-1).
+uint64_t timingSeed(int64_t requested);
+
+// Frames a configuration is timed for in each turn; the rounds come from
+// --timing-frames, so that every configuration gets that many frames in all.
+const int framesPerTurn = 3;
+int roundCount(int timingFrames);
+
+// Gives every configuration its turn in every round, in that round's order
+// (one order per round): turn(configuration, frames) times it for that many
+// frames, --timing-frames spread evenly over the rounds, the first ones
+// taking the remainder. roundEnded(round, frames) follows each round. The
+// machine's load average as each round ended, one per round.
+std::vector<double> takeTurnsInRounds(const std::vector<std::vector<size_t>>& orders, int timingFrames,
+                                      const std::function<void(size_t configuration, int frames)>& turn,
+                                      const std::function<void(int round, int frames)>& roundEnded = nullptr);
+
+// The median of the load averages the system gave; NaN when it gave none.
+double medianLoad(const std::vector<double>& loads);
+
+// One figure of one configuration over its turns: every timed frame, and
+// the median of each turn's frames as that round's figure.
+struct TimedTurns {
+    std::vector<double> frames;  // in the order timed
+    std::vector<double> rounds;  // one per turn
+
+    void addTurn(const std::vector<double>& turnFrames);
+    // The median of the rounds with the quartiles of the frames.
+    Spread cost() const;
+};
 
 // One value per configuration and round, in milliseconds: rounds[c][r].
 // Every configuration has the same number of rounds.

@@ -281,10 +281,6 @@ bool checkPictureRun(const cxxopts::ParseResult& result, Options& options, std::
                                                  "as one still frame";
             return false;
         }
-    if (result.count("seed")) {
-        error = "--seed does not apply to pictures (--image): it orders the timing rounds of the scenes";
-        return false;
-    }
     if (!result.count("configs")) {
         options.configurations = modeConfigurations();
         return true;

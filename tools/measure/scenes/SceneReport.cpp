@@ -70,12 +70,6 @@ static std::vector<std::string> unreliableTimings(const std::vector<Configuratio
     return sentences;
 }
 
-// Under the verdict: how the costs of the rounds are compared.
-static const char* const roundsRule =
-    "One cost is lower than another only when the 95 % interval of their per-round differences excludes zero; "
-    "against a baseline, two costs differ significantly when their interquartile ranges (IQR, the middle half of "
-    "the timed frames) do not overlap. Edge errors differ by 0.005 levels or more.";
-
 void addSceneTables(ReportContent& content, const std::vector<ConfigurationResult>& results,
                      const std::vector<size_t>& front, const Options& options)
 {
@@ -254,7 +248,6 @@ ReportContent sceneReportContent(const std::vector<ConfigurationResult>& results
     content.run = run;
     noteLoad(content.run, run.rounds.loads);
     content.conditions = measuringConditions(options, run);
-    content.significanceNote = roundsRule;
     const std::vector<ImpossibleOrder> impossible = checkOrderAgainstWork(work, rounds);
     std::vector<size_t> front;
     if (impossible.empty())

@@ -1,8 +1,6 @@
 #include "measure/scenes/TimingRounds.h"
 
-#include <cmath>
 #include <iostream>
-#include <random>
 
 #include "measure/run/GpuTimer.h"
 #include "measure/run/InterleavedTiming.h"
@@ -19,8 +17,7 @@ struct Turns {
     ComparisonSettings settings;
     BufferSet buffers;
     bool started = false;  // the untimed frames are behind it
-    std::vector<double> draw, post, frame;                     // every timed frame
-    std::vector<double> drawRounds, postRounds, frameRounds;  // one figure per round
+    TimedTurns draw, post, frame;
 };
 
 // Deletes the configurations' sets however the timing ends. A turn cut
@@ -34,25 +31,6 @@ struct TurnsOwner {
             deleteBufferSet(turns.buffers);
     }
 };
-
-double median(const std::vector<double>& values) { return spreadOf(values).median; }
-
-// NaN when the system gave no load at all.
-double knownMedian(const std::vector<double>& loads)
-{
-    std::vector<double> known;
-    for (double load : loads)
-        if (!std::isnan(load))
-            known.push_back(load);
-    return known.empty() ? NAN : median(known);
-}
-
-// The median of the rounds with the quartiles of the frames.
-Spread roundsAndFrames(const std::vector<double>& rounds, const std::vector<double>& frames)
-{
-    const Spread overFrames = spreadOf(frames);
-    return {median(rounds), overFrames.low, overFrames.high};
-}
 
 void takeTurn(GLManager& manager, Turns& turns, int frames, const Options& options)
 {
@@ -82,23 +60,18 @@ void takeTurn(GLManager& manager, Turns& turns, int frames, const Options& optio
     RUNTIME_GL_ASSERT("Timing the frames failed");
     manager.swapBufferSet(turns.buffers);
     turns.started = true;
-    turns.frame.insert(turns.frame.end(), frame.begin(), frame.end());
-    turns.post.insert(turns.post.end(), post.begin(), post.end());
-    turns.draw.insert(turns.draw.end(), draw.begin(), draw.end());
-    turns.frameRounds.push_back(median(frame));
-    turns.postRounds.push_back(median(post));
-    turns.drawRounds.push_back(median(draw));
+    turns.frame.addTurn(frame);
+    turns.post.addTurn(post);
+    turns.draw.addTurn(draw);
 }
 
 }  // namespace
-
-int roundCount(int timingFrames) { return (timingFrames + framesPerTurn - 1) / framesPerTurn; }
 
 TimingRounds timeInRounds(GLManager& manager, std::vector<ConfigurationResult>& results, const Options& options)
 {
     const Timer stopwatch;
     TimingRounds rounds;
-    rounds.seed = options.seed >= 0 ? uint64_t(options.seed) : uint64_t(std::random_device()());
+    rounds.seed = timingSeed(options.seed);
     rounds.count = roundCount(options.timingFrames);
     const ComparisonSettings own = manager.settings();
     TurnsOwner turns;
@@ -110,28 +83,26 @@ TimingRounds timeInRounds(GLManager& manager, std::vector<ConfigurationResult>& 
         buildBufferSet(configuration.buffers, s.bufferWidth(manager.windowWidth), s.bufferHeight(manager.windowHeight),
                        s.sampleCount, s.mode);
     }
-    const std::vector<std::vector<size_t>> orders = roundOrders(results.size(), rounds.count, rounds.seed);
-    for (int round = 0; round < rounds.count; ++round) {
-        // The frames spread evenly over the rounds, the first ones taking the remainder.
-        const int frames = options.timingFrames / rounds.count + (round < options.timingFrames % rounds.count);
-        for (size_t c : orders[size_t(round)])
-            takeTurn(manager, turns.all[c], frames, options);
-        rounds.loads.push_back(loadAverage());
-        std::cerr << formatString("jaglens-measure: timing round %d/%d, %zu configurations, %d frames each, %.1f s\n",
-                                  round + 1, rounds.count, results.size(), frames,
-                                  stopwatch.elapsedMicroseconds() / 1e6);
-    }
+    rounds.loads = takeTurnsInRounds(
+        roundOrders(results.size(), rounds.count, rounds.seed), options.timingFrames,
+        [&](size_t configuration, int frames) { takeTurn(manager, turns.all[configuration], frames, options); },
+        [&](int round, int frames) {
+            std::cerr << formatString("jaglens-measure: timing round %d/%d, %zu configurations, %d frames each, "
+                                      "%.1f s\n",
+                                      round + 1, rounds.count, results.size(), frames,
+                                      stopwatch.elapsedMicroseconds() / 1e6);
+        });
     manager.applySettings(own);
 
-    const double load = knownMedian(rounds.loads);
+    const double load = medianLoad(rounds.loads);
     for (size_t c = 0; c < results.size(); ++c) {
         const Turns& timed = turns.all[c];
         FrameCost& cost = results[c].cost;
-        cost.draw = roundsAndFrames(timed.drawRounds, timed.draw);
-        cost.post = roundsAndFrames(timed.postRounds, timed.post);
-        cost.frame = roundsAndFrames(timed.frameRounds, timed.frame);
-        cost.frameRounds = timed.frameRounds;
-        cost.frameTimes = timed.frame;
+        cost.draw = timed.draw.cost();
+        cost.post = timed.post.cost();
+        cost.frame = timed.frame.cost();
+        cost.frameRounds = timed.frame.rounds;
+        cost.frameTimes = timed.frame.frames;
         cost.loadAverage = load;
     }
     return rounds;

@@ -10,11 +10,6 @@
 #include "measure/scenes/SceneMeasurement.h"
 #include "measure/report/Report.h"
 
-// Frames a configuration is timed for in each turn; the rounds come from
-// --timing-frames, so that every configuration gets that many frames in all.
-const int framesPerTurn = 3;
-int roundCount(int timingFrames);
-
 // Times every result (each a distinct configuration) and fills in its cost:
 // per figure the median of its rounds (a round's figure the median of its
 // frames), the quartiles of every frame it was timed for, the rounds of the
