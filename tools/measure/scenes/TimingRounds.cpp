@@ -8,6 +8,7 @@
 #include "app/Timer.h"
 #include "app/stuff.h"
 #include "ppaa/FullscreenQuad.h"
+#include "taa/TAAStage.h"
 
 namespace {
 
@@ -45,9 +46,15 @@ void takeTurn(GLManager& manager, Turns& turns, int frames, const Options& optio
         frameTimer.begin();
         manager.renderFrame();
         frameTimer.end();
+        // The post-process again on its own: the mode's chain and, with TAA,
+        // its velocity pass and resolve, which belong to the technique's cost.
         setPostProcessState(manager.bufferWidth, manager.bufferHeight);
         postTimer.begin();
-        manager.aaManager->apply(manager.resolveBuffer, manager.outputBuffer);
+        if (manager.temporalAA) {
+            manager.aaManager->apply(manager.resolveBuffer, manager.taaStage->chainOutput);
+            manager.drawTemporalAA(manager.settings(), manager.currentBuffers());
+        } else
+            manager.aaManager->apply(manager.resolveBuffer, manager.outputBuffer);
         postTimer.end();
         if (i < untimed)
             continue;
