@@ -36,11 +36,11 @@ uniform float stillFrames;
 uniform float carriedFrames;
 
 // The history filter: the cubic convolution kernel of the Catmull-Rom
-// family with a = -0.75 (Catmull-Rom itself is a = -0.5). Each frame
-// resamples the history once more, and the sharper kernel loses less of it:
-// over a sequence in motion it lowered the edge error of five cells by 2 to
-// 7 % against a = -0.5, and raised the shader pattern's by 11 % (docs/taa.md).
-const float cubicA = -0.75;
+// family, with a = -0.5 (Catmull-Rom itself). Each frame resamples the
+// history once more; with the long histories of slow content, the overshoot
+// of a sharper kernel (a = -0.75) builds up faster than its sharpness pays
+// (docs/taa.md).
+const float cubicA = -0.5;
 // Clipping to mean +- gamma standard deviations: gamma 1 (Salvi) for pixels
 // moving a pixel a frame or more, widening to slowGamma as the motion falls
 // to zero, where the reprojected history is nearly exact and a box drawn
