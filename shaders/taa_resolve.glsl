@@ -8,8 +8,9 @@
 // Catmull-Rom family built from five bilinear taps, clip that colour in YCoCg towards the mean
 // of the current 3 x 3 neighbourhood, to within gamma standard deviations
 // (below), and blend the current frame in. The history's alpha counts the frames it
-// holds; the current frame's weight is 1 / (count + 1), but no less than
-// motionWeight while moving, or 1 / stillFrames while still. A still frame
+// holds; the current frame's weight is 1 / (count + 1), but no less than a
+// floor: 1 / stillFrames while still; while moving, slowWeight at rest
+// rising to motionWeight at a pixel a frame or more. A still frame
 // keeps the history unclipped: with no motion the history is the average of
 // the same picture under other jitters, which clipping to one frame's
 // neighbourhood would undo for anything thinner than a pixel.
@@ -18,7 +19,8 @@
 //         history, unit 1 - the previous history, RGBA16F, bilinear,
 //         clamped to the edge;
 //         motion, unit 2 - the velocity pass's motion in pixels, RG16F.
-//         frameKind: 0 moving, 1 still, 2 start over (no history).
+//         frameKind: 0 moving, 1 still, 2 start over (no history);
+//         carriedFrames: the most frames the history counts as.
 // Output: 0 - the new history (RGB colour, A frame count);
 //         1 - the output colour, with the current frame's alpha;
 //         2 - RGB: the reprojected history before clipping;
@@ -31,19 +33,26 @@ uniform sampler2D motion;
 uniform int frameKind;
 uniform float motionWeight;
 uniform float stillFrames;
+uniform float carriedFrames;
 
 // The history filter: the cubic convolution kernel of the Catmull-Rom
-// family with a = -0.75 (Catmull-Rom itself is a = -0.5). Each frame
-// resamples the history once more, and the sharper kernel loses less of it:
-// over a sequence in motion it lowered the edge error of five cells by 2 to
-// 7 % against a = -0.5, and raised the shader pattern's by 11 % (docs/taa.md).
-const float cubicA = -0.75;
+// family, with a = -0.5 (Catmull-Rom itself). Each frame resamples the
+// history once more; with the long histories of slow content, the overshoot
+// of a sharper kernel (a = -0.75) builds up faster than its sharpness pays
+// (docs/taa.md).
+const float cubicA = -0.5;
 // Clipping to mean +- gamma standard deviations: gamma 1 (Salvi) for pixels
 // moving a pixel a frame or more, widening to slowGamma as the motion falls
 // to zero, where the reprojected history is nearly exact and a box drawn
 // from one jittered frame of sub-pixel detail would clip the history anew
 // every frame (flicker).
 const float slowGamma = 5.0;
+// The moving frame's weight floor at rest. Slow content keeps a long
+// history, which averages the jitter of sub-pixel detail away (a short one
+// leaves it as shimmer); fast content keeps a short one, since every frame
+// resamples the history and the blur it adds shows as lost detail and as
+// change the reference does not have (docs/taa.md).
+const float slowWeight = 1.0 / 30.0;
 
 const vec2 frameSize = vec2(FRAME_WIDTH, FRAME_HEIGHT);
 
@@ -121,11 +130,11 @@ void main()
     vec2 uv = (vec2(pixel) + 0.5 - velocity) / frameSize;
     bool inside = all(greaterThanEqual(uv, vec2(0.0))) && all(lessThanEqual(uv, vec2(1.0)));
     vec4 previous = (frameKind == 2 || !inside) ? vec4(0.0) : sampleCubic(uv);
-    float frames = previous.a < 0.5 ? 0.0 : previous.a;
+    float frames = previous.a < 0.5 ? 0.0 : min(previous.a, carriedFrames);
 
     vec3 reprojected = toYCoCg(previous.rgb);
     vec3 rectified = frameKind == 1 ? reprojected : clipToBox(reprojected, mean, mix(slowGamma, 1.0, clamp(length(velocity), 0.0, 1.0)) * deviation);
-    float floorWeight = frameKind == 1 ? 1.0 / stillFrames : motionWeight;
+    float floorWeight = frameKind == 1 ? 1.0 / stillFrames : mix(slowWeight, motionWeight, clamp(length(velocity), 0.0, 1.0));
     float weight = max(1.0 / (frames + 1.0), floorWeight);
     vec3 result = toRGB(mix(rectified, toYCoCg(here.rgb), weight));
     float held = min(frames + 1.0, 1.0 / floorWeight);

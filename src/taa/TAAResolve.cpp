@@ -6,12 +6,17 @@
 #include "app/Timer.h"
 #include "ppaa/FullscreenQuad.h"
 
-// The frame's weight while the scenes move: high enough that reprojection
-// blur and clipping lag stay within a few frames, low enough to average the
-// jitter sequence (docs/taa.md).
-static const float motionWeight = 0.1f;
+// The frame's least weight for content moving a pixel a frame or more: high
+// enough that the blur of resampling the history stays within a few frames
+// (docs/taa.md); slower content keeps a longer history (the resolve shader).
+static const float motionWeight = 0.35f;
 // While still, the history is a plain average of up to this many frames.
 static const float stillFrames = 64.0f;
+// What a still run counts the history it starts from as, in frames: that
+// history was blended in motion, resampled and clipped, and may hold up to
+// 1 / slowWeight frames (the resolve shader); counted as one, the still
+// frames soon outweigh it (docs/taa.md).
+static const float framesCarriedIntoStill = 1.0f;
 
 void TAAStage::resolve(GLRenderTexture* source, GLRenderTexture* target, FrameKind kind)
 {
@@ -20,6 +25,8 @@ void TAAStage::resolve(GLRenderTexture* source, GLRenderTexture* target, FrameKi
     static const GLenum withoutDiagnostics[4] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_NONE, GL_NONE};
     if (!historyValid)
         kind = startOver;
+    const float carriedFrames = kind == still && lastKind != still ? framesCarriedIntoStill : stillFrames;
+    lastKind = kind;
     historyValid = true;
     const int i = historyIndex;
     glBindFramebufferEXT(GL_FRAMEBUFFER, resolveFramebuffers[i]);
@@ -35,6 +42,7 @@ void TAAStage::resolve(GLRenderTexture* source, GLRenderTexture* target, FrameKi
     glUniform1iARB(blendUniform[0], int(kind));
     glUniform1fARB(blendUniform[1], motionWeight);
     glUniform1fARB(blendUniform[2], stillFrames);
+    glUniform1fARB(blendUniform[3], carriedFrames);
     drawFullscreenQuad();
     GLFragmentProgram::unbind();
 

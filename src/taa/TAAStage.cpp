@@ -9,7 +9,7 @@ TAAStage::TAAStage(int width, int height)
     : width(width), height(height), velocityProgram(nullptr), resolveProgram(nullptr), chainOutput(nullptr),
       velocityTarget(nullptr),
       history{nullptr, nullptr}, reprojectedTarget(nullptr), motionTarget(nullptr),
-      resolveFramebuffers{0, 0}, historyIndex(0), historyValid(false), frame(0), writeDiagnostics(false), blendUniform{-1, -1, -1},
+      resolveFramebuffers{0, 0}, historyIndex(0), historyValid(false), frame(0), writeDiagnostics(false), blendUniform{-1, -1, -1, -1}, lastKind(startOver),
       lastFrame(0), lastTime(0.0f), lastMode(PPAA_NONE)
 {
     try {
@@ -39,8 +39,8 @@ void TAAStage::build()
     resolveProgram->setUniformInt("current", 0);
     resolveProgram->setUniformInt("history", 1);
     resolveProgram->setUniformInt("motion", 2);
-    const char* uniforms[3] = {"frameKind", "motionWeight", "stillFrames"};
-    for (int i = 0; i < 3; ++i) {
+    const char* uniforms[4] = {"frameKind", "motionWeight", "stillFrames", "carriedFrames"};
+    for (int i = 0; i < 4; ++i) {
         blendUniform[i] = glGetUniformLocationARB(resolveProgram->program, uniforms[i]);
         RUNTIME_ASSERT(blendUniform[i] >= 0, formatString("shaders/taa_resolve.glsl lacks the uniform %s", uniforms[i]));
     }

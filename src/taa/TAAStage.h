@@ -69,7 +69,8 @@ public:
     unsigned frame;                        // frames resolved, the jitter's position
     // Whether resolves write the two diagnostic images (an intermediate view shows one).
     bool writeDiagnostics;
-    GLint blendUniform[3];                 // locations: frame kind, motion weight, still frames
+    GLint blendUniform[4];                 // locations: frame kind, motion weight, still frames, carried frames
+    FrameKind lastKind;                    // of the last resolve
 
     // The last frame resolved, for the next one to tell whether it continues
     // it: its number in the viewer's count, its animation time, its mode.
