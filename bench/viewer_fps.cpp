@@ -10,6 +10,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchSession.h"
@@ -121,8 +122,11 @@ int main()
     out << "\n### Split screen and magnifier (the comparison stored from the same preset)\n\n"
            "| preset | one picture ms | split ms | split / one | split at 4x ms | 4x alone ms | cost line alone ms |\n"
            "|---|---|---|---|---|---|---|\n";
-    for (int preset : {1, 6, 8}) {
+    // Rows "1+TAA" and "6+TAA": the preset with temporal anti-aliasing in both halves.
+    for (const auto& [preset, temporalAA] : std::vector<std::pair<int, bool>>{{1, false}, {6, false}, {8, false},
+                                                                               {1, true}, {6, true}}) {
         applyPreset(preset);
+        manager.setTemporalAA(temporalAA);
         storeComparison();
         manager.composer->buildComparison();
         const auto view = [&manager](bool split, int magnification, bool cost) {
@@ -138,8 +142,8 @@ int main()
         view(false, 1, false)();
         manager.composer->deleteComparison();
         char row[256];
-        std::snprintf(row, sizeof(row), "| %d | %.1f | %.1f | %.2f | %.1f | %.1f | %.1f |\n", preset, ms[0], ms[1],
-                      ms[1] / ms[0], ms[2], ms[3], ms[4]);
+        std::snprintf(row, sizeof(row), "| %d%s | %.1f | %.1f | %.2f | %.1f | %.1f | %.1f |\n", preset,
+                      temporalAA ? "+TAA" : "", ms[0], ms[1], ms[1] / ms[0], ms[2], ms[3], ms[4]);
         out << row;
     }
 
