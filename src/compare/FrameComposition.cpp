@@ -85,14 +85,19 @@ void GLManager::drawConfiguration(const ComparisonSettings& configuration, const
     drawScenes(configuration, buffers, withOverlay);
     if (marks.meter)
         marks.meter->mark(marks.scenesDrawn);
+    postProcess(configuration, buffers);
+    if (marks.meter)
+        marks.meter->mark(marks.postProcessed);
+}
+
+void GLManager::postProcess(const ComparisonSettings& configuration, const BufferSet& buffers)
+{
     if (configuration.taa) {
         buffers.aaManager->apply(buffers.resolveBuffer, buffers.taaStage->chainOutput);
         drawTemporalAA(configuration, buffers);
     } else {
         buffers.aaManager->apply(buffers.resolveBuffer, buffers.outputBuffer);
     }
-    if (marks.meter)
-        marks.meter->mark(marks.postProcessed);
 }
 
 void GLManager::drawScenes(const ComparisonSettings& configuration, const BufferSet& buffers, bool withOverlay)

@@ -67,6 +67,9 @@ public:
     // the comparison's the same way.
     void drawConfiguration(const ComparisonSettings& configuration, const BufferSet& buffers, bool withOverlay,
                            const PictureMarks& marks = PictureMarks());
+    // The resolved picture of a buffer set into its output buffer: the mode's
+    // chain and, with TAA, the temporal stage after it.
+    void postProcess(const ComparisonSettings& configuration, const BufferSet& buffers);
     // The temporal anti-aliasing of a configuration's picture, after its
     // mode's chain wrote buffers.taaStage->chainOutput: the velocity pass,
     // the resolve into the output buffer, and the stage's record of the frame.

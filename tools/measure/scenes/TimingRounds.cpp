@@ -8,7 +8,6 @@
 #include "app/Timer.h"
 #include "app/stuff.h"
 #include "ppaa/FullscreenQuad.h"
-#include "taa/TAAStage.h"
 
 namespace {
 
@@ -50,11 +49,7 @@ void takeTurn(GLManager& manager, Turns& turns, int frames, const Options& optio
         // its velocity pass and resolve, which belong to the technique's cost.
         setPostProcessState(manager.bufferWidth, manager.bufferHeight);
         postTimer.begin();
-        if (manager.temporalAA) {
-            manager.aaManager->apply(manager.resolveBuffer, manager.taaStage->chainOutput);
-            manager.drawTemporalAA(manager.settings(), manager.currentBuffers());
-        } else
-            manager.aaManager->apply(manager.resolveBuffer, manager.outputBuffer);
+        manager.postProcess(manager.settings(), manager.currentBuffers());
         postTimer.end();
         if (i < untimed)
             continue;
