@@ -157,6 +157,12 @@ TEST(MeasurePictures, edgeErrorIsTheOneBuiltInAndTheFlatPictureIsLeftBitExactByE
     EXPECT_EQ(figure(csv, "none/all", "edge_pixels"), 100.0);
     EXPECT_NEAR(figure(csv, "none/all", "mae"), (60.0 * 2 + 40.0 * 1) / (1200.0 + 800.0 + 384.0), 5e-5);
     EXPECT_EQ(figure(csv, "none/all", "pixels"), 1200.0 + 800.0 + 384.0 + 768.0);
+    // FLIP pools the pixels of the pictures with a reference alone: the bare one has none to add.
+    EXPECT_NEAR(figure(csv, "none/all", "flip_mean"),
+                (figure(csv, "none/edge", "flip_mean") * 1200.0 + figure(csv, "none/thin", "flip_mean") * 800.0 +
+                 figure(csv, "none/flat", "flip_mean") * 384.0) /
+                    (1200.0 + 800.0 + 384.0),
+                1e-4);
 
     for (const std::string& mode : modes) {
         SCOPED_TRACE(mode);

@@ -38,9 +38,10 @@ void CellFigures::add(const CellFigures& other)
     pixels += other.pixels;
     edgePixels += other.edgePixels;
     flipSum += other.flipSum;
+    flipPixels += other.flipPixels;
 }
 
-double CellFigures::flipMean() const { return pixels ? flipSum / double(pixels) : NAN; }
+double CellFigures::flipMean() const { return flipPixels ? flipSum / double(flipPixels) : NAN; }
 
 void ChangeFigures::add(const ChangeFigures& other)
 {
@@ -102,6 +103,7 @@ FlipMap addFlip(CellFigures& figures, const RGBAImage& picture, const RGBAImage&
     FlipMap map = flipMap(cutOut(picture, cell.x, cell.y, cell.width, cell.height, 1),
                           cutOut(reference, cell.x, cell.y, cell.width, cell.height, 1), pixelsPerDegree);
     figures.flipSum += map.mean * double(map.values.size());
+    figures.flipPixels += static_cast<long long>(map.values.size());
     return map;
 }
 

@@ -35,10 +35,11 @@ struct CellFigures {
     ErrorSums referenceChange;  // the reference's own frame-to-frame change
     long long pixels = 0;
     long long edgePixels = 0;
-    double flipSum = 0.0;  // each pixel's FLIP against the reference (metrics/Flip.h), summed
+    double flipSum = 0.0;     // each pixel's FLIP against the reference (metrics/Flip.h), summed
+    long long flipPixels = 0;  // the pixels in flipSum: a picture without a reference has none
 
     void add(const CellFigures& other);
-    // The mean FLIP of the pixels; NaN without any.
+    // The mean FLIP of the pixels compared with a reference; NaN without any.
     double flipMean() const;
 };
 
