@@ -9,7 +9,7 @@ TAAStage::TAAStage(int width, int height)
     : width(width), height(height), velocityProgram(nullptr), resolveProgram(nullptr), chainOutput(nullptr),
       velocityTarget(nullptr),
       history{nullptr, nullptr}, reprojectedTarget(nullptr), motionTarget(nullptr),
-      resolveFramebuffers{0, 0}, historyIndex(0), historyValid(false), frame(0), writeDiagnostics(false), blendUniform{-1, -1, -1, -1}, lastKind(startOver),
+      resolveFramebuffers{0, 0}, currentSampler(0), historyIndex(0), historyValid(false), frame(0), writeDiagnostics(false), blendUniform{-1, -1, -1, -1, -1}, lastKind(startOver),
       lastFrame(0), lastTime(0.0f), lastMode(PPAA_NONE)
 {
     try {
@@ -39,8 +39,8 @@ void TAAStage::build()
     resolveProgram->setUniformInt("current", 0);
     resolveProgram->setUniformInt("history", 1);
     resolveProgram->setUniformInt("motion", 2);
-    const char* uniforms[4] = {"frameKind", "motionWeight", "stillFrames", "carriedFrames"};
-    for (int i = 0; i < 4; ++i) {
+    const char* uniforms[5] = {"frameKind", "motionWeight", "stillFrames", "carriedFrames", "jitter"};
+    for (int i = 0; i < 5; ++i) {
         blendUniform[i] = glGetUniformLocationARB(resolveProgram->program, uniforms[i]);
         RUNTIME_ASSERT(blendUniform[i] >= 0, formatString("shaders/taa_resolve.glsl lacks the uniform %s", uniforms[i]));
     }
@@ -54,6 +54,14 @@ void TAAStage::build()
     }
     reprojectedTarget = newTarget(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
     motionTarget = newTarget(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
+
+    // The resolve reads the frame pixel by pixel, and between pixels where
+    // the frame takes over from the history; the caller's texture keeps its own filtering.
+    glGenSamplers(1, &currentSampler);
+    glSamplerParameteri(currentSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(currentSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(currentSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(currentSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     // Attachment 1 is the caller's target, attached at every resolve.
     glGenFramebuffersEXT(2, resolveFramebuffers);
@@ -80,6 +88,9 @@ void TAAStage::deleteResources()
     if (resolveFramebuffers[0])
         glDeleteFramebuffersEXT(2, resolveFramebuffers);
     resolveFramebuffers[0] = resolveFramebuffers[1] = 0;
+    if (currentSampler)
+        glDeleteSamplers(1, &currentSampler);
+    currentSampler = 0;
     delete velocityProgram;
     delete resolveProgram;
     delete chainOutput;

@@ -64,12 +64,13 @@ public:
     GLRenderTexture* reprojectedTarget;    // RGBA8: the history as reprojected, and how far clipping moved it
     GLRenderTexture* motionTarget;         // RGBA8: the motion the resolve used, by direction
     GLuint resolveFramebuffers[2];         // entry i written with the two diagnostics
+    GLuint currentSampler;                 // bilinear, for the resolve's reads of the frame
     int historyIndex;                      // entry the next resolve writes
     bool historyValid;                     // false until the first resolve and after resetHistory()
     unsigned frame;                        // frames resolved, the jitter's position
     // Whether resolves write the two diagnostic images (an intermediate view shows one).
     bool writeDiagnostics;
-    GLint blendUniform[4];                 // locations: frame kind, motion weight, still frames, carried frames
+    GLint blendUniform[5];                 // locations: frame kind, motion weight, still frames, carried frames, jitter
     FrameKind lastKind;                    // of the last resolve
 
     // The last frame resolved, for the next one to tell whether it continues
