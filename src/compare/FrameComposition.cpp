@@ -175,11 +175,7 @@ void GLManager::drawLabels(const ComparisonSettings& configuration)
 }
 
 // A frame continues the stage's history when the stage resolved the frame
-// before it, in the same mode, and the clock did not jump in between. The
-// scenes' motion comes from their own formulas at the two times; the text
-// stands still, drawn in black over the motion, which its coverage blends
-// towards zero. The overlay is not drawn into the motion: it changes only
-// between frames, where the neighbourhood clipping follows it.
+// before it, in the same mode, and the clock did not jump in between.
 void GLManager::drawTemporalAA(const ComparisonSettings& configuration, const BufferSet& buffers)
 {
     TAAStage& taa = *buffers.taaStage;
@@ -191,10 +187,25 @@ void GLManager::drawTemporalAA(const ComparisonSettings& configuration, const Bu
     else if (animationTime == taa.lastTime && overlayStill)
         kind = TAAStage::still;
 
+    drawVelocityPass(configuration, buffers, kind == TAAStage::startOver ? animationTime : taa.lastTime);
+    setPostProcessState(buffers.width, buffers.height);
+    taa.resolve(taa.chainOutput, buffers.outputBuffer, kind);
+    taa.lastFrame = frameNumber;
+    taa.lastTime = animationTime;
+    taa.lastMode = configuration.mode;
+}
+
+// The scenes' motion comes from their own formulas at the two times; the
+// text stands still, drawn in black over the motion, which its coverage
+// blends towards zero. The overlay is not drawn into the motion: it changes
+// only between frames, where the neighbourhood clipping follows it.
+void GLManager::drawVelocityPass(const ComparisonSettings& configuration, const BufferSet& buffers, float previousTime)
+{
+    TAAStage& taa = *buffers.taaStage;
     glViewport(0, 0, buffers.width, buffers.height);
     setSceneCamera(&taa);
     SceneMotion motion;
-    motion.previousTime = kind == TAAStage::startOver ? animationTime : taa.lastTime;
+    motion.previousTime = previousTime;
     motion.captureCamera();
     taa.beginVelocity();
     glEnable(GL_DEPTH_TEST);
@@ -211,12 +222,6 @@ void GLManager::drawTemporalAA(const ComparisonSettings& configuration, const Bu
     drawLabels(configuration);
     glColor3f(1, 1, 1);
     taa.endVelocity();
-
-    setPostProcessState(buffers.width, buffers.height);
-    taa.resolve(taa.chainOutput, buffers.outputBuffer, kind);
-    taa.lastFrame = frameNumber;
-    taa.lastTime = animationTime;
-    taa.lastMode = configuration.mode;
 }
 
 void GLManager::blitWindowPictureTo(GLuint framebuffer)
