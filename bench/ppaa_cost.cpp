@@ -88,20 +88,17 @@ double millisecondsPerTemporalAA(GLManager& manager)
     return milliseconds;
 }
 
-// The velocity pass alone, of the same frames, with the same status line.
+// The velocity pass alone, of the same frames.
 double millisecondsPerVelocityPass(GLManager& manager)
 {
-    manager.temporalAA = true;
-    const double milliseconds = millisecondsPerStep(
+    return millisecondsPerStep(
         manager,
         [&] {
             const float previousTime = manager.animationTime;
             manager.animationTime += GLManager::animationFrameStep;
-            manager.drawVelocityPass(manager.settings(), manager.currentBuffers(), previousTime);
+            manager.drawVelocityPass(manager.currentBuffers(), previousTime);
         },
         "the TAA velocity pass");
-    manager.temporalAA = false;
-    return milliseconds;
 }
 
 // The resolve alone, of a moving frame, on the motion the last velocity pass left.
