@@ -6,7 +6,8 @@
 #include "app/stuff.h"
 
 TAAStage::TAAStage(int width, int height)
-    : width(width), height(height), velocityProgram(nullptr), resolveProgram(nullptr), chainOutput(nullptr),
+    : width(width), height(height), velocityProgram(nullptr), alphaTestedVelocityProgram(nullptr),
+      resolveProgram(nullptr), chainOutput(nullptr),
       velocityTarget(nullptr),
       history{nullptr, nullptr}, reprojectedTarget(nullptr), motionTarget(nullptr),
       resolveFramebuffers{0, 0}, currentSampler(0), historyIndex(0), historyValid(false), frame(0), writeDiagnostics(false), blendUniform{-1, -1, -1, -1, -1}, lastKind(startOver),
@@ -34,7 +35,9 @@ void TAAStage::build()
     const std::string prefix =
         formatString("#version 410 compatibility\n#define FRAME_WIDTH %d\n#define FRAME_HEIGHT %d\n", width, height);
     velocityProgram = new GLFragmentProgram("shaders/taa_velocity.glsl", prefix.c_str());
-    velocityProgram->setUniformInt("coverage", 0);
+    alphaTestedVelocityProgram =
+        new GLFragmentProgram("shaders/taa_velocity.glsl", (prefix + "#define ALPHA_TESTED\n").c_str());
+    alphaTestedVelocityProgram->setUniformInt("coverage", 0);
     resolveProgram = new GLFragmentProgram("shaders/taa_resolve.glsl", prefix.c_str());
     resolveProgram->setUniformInt("current", 0);
     resolveProgram->setUniformInt("history", 1);
@@ -92,6 +95,7 @@ void TAAStage::deleteResources()
         glDeleteSamplers(1, &currentSampler);
     currentSampler = 0;
     delete velocityProgram;
+    delete alphaTestedVelocityProgram;
     delete resolveProgram;
     delete chainOutput;
     delete velocityTarget;
@@ -99,7 +103,7 @@ void TAAStage::deleteResources()
     delete history[1];
     delete reprojectedTarget;
     delete motionTarget;
-    velocityProgram = resolveProgram = nullptr;
+    velocityProgram = alphaTestedVelocityProgram = resolveProgram = nullptr;
     chainOutput = velocityTarget = history[0] = history[1] = reprojectedTarget = motionTarget = nullptr;
 }
 

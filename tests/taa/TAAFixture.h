@@ -1,6 +1,6 @@
 // What the temporal anti-aliasing tests share: the frame's camera with a
-// jitter, the six scenes drawn through their shared formulas, the velocity
-// target read back, and where scene points land in the buffer.
+// jitter, the six scenes drawn through their shared formulas, the viewer's
+// velocity pass, its target read back, and where scene points land in the buffer.
 #pragma once
 
 #include <cmath>
@@ -64,16 +64,16 @@ inline void drawAllScenes(GLManager& m, float t, const SceneMotion* motion)
     glDisable(GL_DEPTH_TEST);
 }
 
-// The velocity pass of the scenes moving from previousTime to t.
+// The viewer's velocity pass into the stage, the scenes moving from
+// previousTime to t (the manager's animation time from then on).
 inline void drawVelocity(GLManager& m, TAAStage& stage, float previousTime, float t)
 {
-    setFrameCamera(stage.width, stage.height, stage.jitter());
-    SceneMotion motion;
-    motion.previousTime = previousTime;
-    motion.captureCamera();
-    stage.beginVelocity();
-    drawAllScenes(m, t, &motion);
-    stage.endVelocity();
+    BufferSet buffers = m.currentBuffers();
+    buffers.width = stage.width;
+    buffers.height = stage.height;
+    buffers.taaStage = &stage;
+    m.animationTime = t;
+    m.drawVelocityPass(buffers, previousTime);
     testing_support::setPostProcessState(stage.width, stage.height);
 }
 
