@@ -167,12 +167,16 @@ void main()
 
     vec2 uv = (vec2(pixel) + 0.5 - velocity) / frameSize;
     bool inside = all(greaterThanEqual(uv, vec2(0.0))) && all(lessThanEqual(uv, vec2(1.0)));
-    vec4 previous = (frameKind == 2 || !inside) ? vec4(0.0) : sampleHistory(uv);
-    float frames = previous.a < 0.5 ? 0.0 : min(previous.a, carriedFrames);
-
     float speed = length(velocity);
     float slowness = clamp(speed, 0.0, 1.0);
     float fastness = frameKind == 0 ? smoothstep(fastFrom, fastTo, speed) : 0.0;
+    // A pixel at rest reads its own history texel, which is what the filter
+    // gives there; one that the frame takes over entirely needs no history.
+    vec4 previous = vec4(0.0);
+    if (frameKind != 2 && inside && fastness < 1.0)
+        previous = speed == 0.0 ? texelFetch(history, pixel, 0) : sampleHistory(uv);
+    float frames = previous.a < 0.5 ? 0.0 : min(previous.a, carriedFrames);
+
     vec3 reprojected = toYCoCg(previous.rgb);
     vec3 rectified = frameKind == 1 ? reprojected : clipToBox(reprojected, mean, mix(slowGamma, fastGamma, slowness) * deviation);
     float floorWeight = frameKind == 1 ? 1.0 / stillFrames : mix(mix(slowWeight, motionWeight, slowness), 1.0, fastness);
