@@ -14,6 +14,7 @@
 #include <iterator>
 #include <thread>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchSession.h"
@@ -27,13 +28,16 @@ const int minimumFrames = 3;
 const double measureMicroseconds = 0.15e6;
 const int rounds = 15;
 
-// The row of temporal anti-aliasing's passes, after the modes'.
+// The rows of temporal anti-aliasing's passes, after the modes': both, then each alone.
 const int taaRow = PPAA_MODE_COUNT;
+const int velocityRow = taaRow + 1;
+const int resolveRow = taaRow + 2;
+const int rowCount = taaRow + 3;
 
 struct Size {
     float scale;
     int width, height;
-    double milliseconds[PPAA_MODE_COUNT + 1];
+    double milliseconds[rowCount];
 };
 
 // Milliseconds per run of one frame's step, timed as the section above says.
@@ -84,6 +88,27 @@ double millisecondsPerTemporalAA(GLManager& manager)
     return milliseconds;
 }
 
+// The velocity pass alone, of the same frames.
+double millisecondsPerVelocityPass(GLManager& manager)
+{
+    return millisecondsPerStep(
+        manager,
+        [&] {
+            const float previousTime = manager.animationTime;
+            manager.animationTime += GLManager::animationFrameStep;
+            manager.drawVelocityPass(manager.currentBuffers(), previousTime);
+        },
+        "the TAA velocity pass");
+}
+
+// The resolve alone, of a moving frame, on the motion the last velocity pass left.
+double millisecondsPerResolve(GLManager& manager)
+{
+    TAAStage& taa = *manager.taaStage;
+    return millisecondsPerStep(
+        manager, [&] { taa.resolve(taa.chainOutput, manager.outputBuffer, TAAStage::moving); }, "the TAA resolve");
+}
+
 void measure(GLManager& manager, Size& size)
 {
     manager.scaleX = manager.scaleY = size.scale;
@@ -97,6 +122,8 @@ void measure(GLManager& manager, Size& size)
         for (PPAAMode mode = 0; mode < PPAA_MODE_COUNT; ++mode)
             size.milliseconds[mode] = std::min(size.milliseconds[mode], millisecondsPerApply(manager, mode));
         size.milliseconds[taaRow] = std::min(size.milliseconds[taaRow], millisecondsPerTemporalAA(manager));
+        size.milliseconds[velocityRow] = std::min(size.milliseconds[velocityRow], millisecondsPerVelocityPass(manager));
+        size.milliseconds[resolveRow] = std::min(size.milliseconds[resolveRow], millisecondsPerResolve(manager));
     }
 }
 
@@ -142,10 +169,14 @@ int main()
             std::printf(" %.2f | %.2f |", size.milliseconds[mode], size.milliseconds[mode] / size.milliseconds[PPAA_NONE]);
         std::printf("\n");
     }
-    std::printf("| TAA (velocity pass + resolve) |");
-    for (const Size& size : sizes)
-        std::printf(" %.2f | %.2f |", size.milliseconds[taaRow], size.milliseconds[taaRow] / size.milliseconds[PPAA_NONE]);
-    std::printf("\n");
+    const std::pair<int, const char*> taaRows[] = {
+        {taaRow, "TAA (velocity pass + resolve)"}, {velocityRow, "TAA velocity pass"}, {resolveRow, "TAA resolve"}};
+    for (const auto& [row, name] : taaRows) {
+        std::printf("| %s |", name);
+        for (const Size& size : sizes)
+            std::printf(" %.2f | %.2f |", size.milliseconds[row], size.milliseconds[row] / size.milliseconds[PPAA_NONE]);
+        std::printf("\n");
+    }
 
     const Target targets[] = {{"FXAA <= 3x None", PPAA_FXAA, PPAA_NONE, 3},
                               {"SMAA <= 6x None", PPAA_SMAA, PPAA_NONE, 6},

@@ -175,11 +175,7 @@ void GLManager::drawLabels(const ComparisonSettings& configuration)
 }
 
 // A frame continues the stage's history when the stage resolved the frame
-// before it, in the same mode, and the clock did not jump in between. The
-// scenes' motion comes from their own formulas at the two times; the text
-// stands still, drawn in black over the motion, which its coverage blends
-// towards zero. The overlay is not drawn into the motion: it changes only
-// between frames, where the neighbourhood clipping follows it.
+// before it, in the same mode, and the clock did not jump in between.
 void GLManager::drawTemporalAA(const ComparisonSettings& configuration, const BufferSet& buffers)
 {
     TAAStage& taa = *buffers.taaStage;
@@ -191,32 +187,42 @@ void GLManager::drawTemporalAA(const ComparisonSettings& configuration, const Bu
     else if (animationTime == taa.lastTime && overlayStill)
         kind = TAAStage::still;
 
-    glViewport(0, 0, buffers.width, buffers.height);
-    setSceneCamera(&taa);
-    SceneMotion motion;
-    motion.previousTime = kind == TAAStage::startOver ? animationTime : taa.lastTime;
-    motion.captureCamera();
-    taa.beginVelocity();
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_TEXTURE_2D);
-    drawTransparency(animationTime, false, fenceTexture, &motion);
-    drawGeometry2D(animationTime, &motion);
-    drawSubpixel(animationTime, &motion);
-    drawGeometry3D(animationTime, &motion);
-    drawTexture(animationTime, grassTexture, &motion);
-    drawShader(animationTime, sineShader, &motion);
-    GLFragmentProgram::unbind();
-    setTextCamera(&taa);
-    glColor3f(0, 0, 0);
-    drawLabels(configuration);
-    glColor3f(1, 1, 1);
-    taa.endVelocity();
-
+    drawVelocityPass(buffers, kind == TAAStage::startOver ? animationTime : taa.lastTime);
     setPostProcessState(buffers.width, buffers.height);
     taa.resolve(taa.chainOutput, buffers.outputBuffer, kind);
     taa.lastFrame = frameNumber;
     taa.lastTime = animationTime;
     taa.lastMode = configuration.mode;
+}
+
+// The scenes' motion comes from their own formulas at the two times. The
+// labels and the status line stand still over the sky, whose cleared zero
+// is already their motion: the layout keeps every scene clear of them
+// (tests/taa/VelocityPass_test.cpp), so they are not drawn. Neither is the
+// overlay: it changes only between frames, where the neighbourhood clipping
+// follows it.
+void GLManager::drawVelocityPass(const BufferSet& buffers, float previousTime)
+{
+    TAAStage& taa = *buffers.taaStage;
+    glViewport(0, 0, buffers.width, buffers.height);
+    setSceneCamera(&taa);
+    SceneMotion motion;
+    motion.previousTime = previousTime;
+    motion.captureCamera();
+    taa.beginVelocity();
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    // Only the fence's fragments hang on a texture's alpha; a fetch for every
+    // other fragment (the grass's, anisotropic) would cost more than its motion.
+    taa.alphaTestedVelocityProgram->bind();
+    drawTransparency(animationTime, false, fenceTexture, &motion);
+    taa.velocityProgram->bind();
+    drawGeometry2D(animationTime, &motion);
+    drawSubpixel(animationTime, &motion);
+    drawGeometry3D(animationTime, &motion);
+    drawTexture(animationTime, grassTexture, &motion);
+    drawShader(animationTime, sineShader, &motion);
+    taa.endVelocity();
 }
 
 void GLManager::blitWindowPictureTo(GLuint framebuffer)

@@ -74,6 +74,9 @@ public:
     // mode's chain wrote buffers.taaStage->chainOutput: the velocity pass,
     // the resolve into the output buffer, and the stage's record of the frame.
     void drawTemporalAA(const ComparisonSettings& configuration, const BufferSet& buffers);
+    // drawTemporalAA's velocity pass: the scenes' motion since previousTime
+    // into buffers.taaStage->velocityTarget, zero elsewhere.
+    void drawVelocityPass(const BufferSet& buffers, float previousTime);
     // Copies what the last frame put on the window, at the window's size, into that framebuffer.
     void blitWindowPictureTo(GLuint framebuffer);
 

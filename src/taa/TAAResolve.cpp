@@ -36,6 +36,7 @@ void TAAStage::resolve(GLRenderTexture* source, GLRenderTexture* target, FrameKi
                    "TAA resolve framebuffer incomplete");
 
     source->bindTexture(0);
+    glBindSampler(0, currentSampler);
     history[1 - i]->bindTexture(1);
     velocityTarget->bindTexture(2);
     resolveProgram->bind();
@@ -43,8 +44,11 @@ void TAAStage::resolve(GLRenderTexture* source, GLRenderTexture* target, FrameKi
     glUniform1fARB(blendUniform[1], motionWeight);
     glUniform1fARB(blendUniform[2], stillFrames);
     glUniform1fARB(blendUniform[3], carriedFrames);
+    const Jitter j = jitter();
+    glUniform2fARB(blendUniform[4], j.x, j.y);
     drawFullscreenQuad();
     GLFragmentProgram::unbind();
+    glBindSampler(0, 0);
 
     // The target stays no attachment of ours between frames.
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, 0, 0);

@@ -6,10 +6,11 @@
 #include "app/stuff.h"
 
 TAAStage::TAAStage(int width, int height)
-    : width(width), height(height), velocityProgram(nullptr), resolveProgram(nullptr), chainOutput(nullptr),
+    : width(width), height(height), velocityProgram(nullptr), alphaTestedVelocityProgram(nullptr),
+      resolveProgram(nullptr), chainOutput(nullptr),
       velocityTarget(nullptr),
       history{nullptr, nullptr}, reprojectedTarget(nullptr), motionTarget(nullptr),
-      resolveFramebuffers{0, 0}, historyIndex(0), historyValid(false), frame(0), writeDiagnostics(false), blendUniform{-1, -1, -1, -1}, lastKind(startOver),
+      resolveFramebuffers{0, 0}, currentSampler(0), historyIndex(0), historyValid(false), frame(0), writeDiagnostics(false), blendUniform{-1, -1, -1, -1, -1}, lastKind(startOver),
       lastFrame(0), lastTime(0.0f), lastMode(PPAA_NONE)
 {
     try {
@@ -34,13 +35,15 @@ void TAAStage::build()
     const std::string prefix =
         formatString("#version 410 compatibility\n#define FRAME_WIDTH %d\n#define FRAME_HEIGHT %d\n", width, height);
     velocityProgram = new GLFragmentProgram("shaders/taa_velocity.glsl", prefix.c_str());
-    velocityProgram->setUniformInt("coverage", 0);
+    alphaTestedVelocityProgram =
+        new GLFragmentProgram("shaders/taa_velocity.glsl", (prefix + "#define ALPHA_TESTED\n").c_str());
+    alphaTestedVelocityProgram->setUniformInt("coverage", 0);
     resolveProgram = new GLFragmentProgram("shaders/taa_resolve.glsl", prefix.c_str());
     resolveProgram->setUniformInt("current", 0);
     resolveProgram->setUniformInt("history", 1);
     resolveProgram->setUniformInt("motion", 2);
-    const char* uniforms[4] = {"frameKind", "motionWeight", "stillFrames", "carriedFrames"};
-    for (int i = 0; i < 4; ++i) {
+    const char* uniforms[5] = {"frameKind", "motionWeight", "stillFrames", "carriedFrames", "jitter"};
+    for (int i = 0; i < 5; ++i) {
         blendUniform[i] = glGetUniformLocationARB(resolveProgram->program, uniforms[i]);
         RUNTIME_ASSERT(blendUniform[i] >= 0, formatString("shaders/taa_resolve.glsl lacks the uniform %s", uniforms[i]));
     }
@@ -54,6 +57,14 @@ void TAAStage::build()
     }
     reprojectedTarget = newTarget(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
     motionTarget = newTarget(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
+
+    // The resolve reads the frame pixel by pixel, and between pixels where
+    // the frame takes over from the history; the caller's texture keeps its own filtering.
+    glGenSamplers(1, &currentSampler);
+    glSamplerParameteri(currentSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(currentSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(currentSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(currentSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     // Attachment 1 is the caller's target, attached at every resolve.
     glGenFramebuffersEXT(2, resolveFramebuffers);
@@ -80,7 +91,11 @@ void TAAStage::deleteResources()
     if (resolveFramebuffers[0])
         glDeleteFramebuffersEXT(2, resolveFramebuffers);
     resolveFramebuffers[0] = resolveFramebuffers[1] = 0;
+    if (currentSampler)
+        glDeleteSamplers(1, &currentSampler);
+    currentSampler = 0;
     delete velocityProgram;
+    delete alphaTestedVelocityProgram;
     delete resolveProgram;
     delete chainOutput;
     delete velocityTarget;
@@ -88,7 +103,7 @@ void TAAStage::deleteResources()
     delete history[1];
     delete reprojectedTarget;
     delete motionTarget;
-    velocityProgram = resolveProgram = nullptr;
+    velocityProgram = alphaTestedVelocityProgram = resolveProgram = nullptr;
     chainOutput = velocityTarget = history[0] = history[1] = reprojectedTarget = motionTarget = nullptr;
 }
 

@@ -7,8 +7,8 @@
 // clipping the history to the frame's neighbourhood.
 //
 // Frame order: jitter() for the projection; beginVelocity(), the scenes
-// with a SceneMotion (scenes/SceneDrawing.h) and the zero-motion text,
-// endVelocity(); the mode's chain into chainOutput; then resolve() from it. The velocity
+// with a SceneMotion (scenes/SceneDrawing.h), the alpha-tested ones through
+// alphaTestedVelocityProgram, endVelocity(); the mode's chain into chainOutput; then resolve() from it. The velocity
 // pass and resolve() expect the post-process state (ppaa/FullscreenQuad.h).
 #pragma once
 
@@ -56,7 +56,8 @@ public:
     void resetHistory() { historyValid = false; }
 
     int width, height;
-    GLFragmentProgram* velocityProgram;
+    GLFragmentProgram* velocityProgram;             // for scenes drawn with the alpha test off
+    GLFragmentProgram* alphaTestedVelocityProgram;  // the same, passing unit 0's alpha to the alpha test
     GLFragmentProgram* resolveProgram;
     GLRenderTexture* chainOutput;          // RGBA8: the post-process mode's output, the resolve's input
     GLRenderTexture* velocityTarget;       // RG16F motion in pixels, with depth
@@ -64,12 +65,13 @@ public:
     GLRenderTexture* reprojectedTarget;    // RGBA8: the history as reprojected, and how far clipping moved it
     GLRenderTexture* motionTarget;         // RGBA8: the motion the resolve used, by direction
     GLuint resolveFramebuffers[2];         // entry i written with the two diagnostics
+    GLuint currentSampler;                 // bilinear, for the resolve's reads of the frame
     int historyIndex;                      // entry the next resolve writes
     bool historyValid;                     // false until the first resolve and after resetHistory()
     unsigned frame;                        // frames resolved, the jitter's position
     // Whether resolves write the two diagnostic images (an intermediate view shows one).
     bool writeDiagnostics;
-    GLint blendUniform[4];                 // locations: frame kind, motion weight, still frames, carried frames
+    GLint blendUniform[5];                 // locations: frame kind, motion weight, still frames, carried frames, jitter
     FrameKind lastKind;                    // of the last resolve
 
     // The last frame resolved, for the next one to tell whether it continues

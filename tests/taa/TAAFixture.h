@@ -1,6 +1,6 @@
 // What the temporal anti-aliasing tests share: the frame's camera with a
-// jitter, the six scenes drawn through their shared formulas, the velocity
-// target read back, and where scene points land in the buffer.
+// jitter, the six scenes drawn through their shared formulas, the viewer's
+// velocity pass, its target read back, and where scene points land in the buffer.
 #pragma once
 
 #include <cmath>
@@ -10,6 +10,7 @@
 
 #include <GL/glu.h>
 
+#include "scenes/SceneCells.h"
 #include "scenes/SceneDrawing.h"
 #include "taa/TAAStage.h"
 
@@ -64,16 +65,60 @@ inline void drawAllScenes(GLManager& m, float t, const SceneMotion* motion)
     glDisable(GL_DEPTH_TEST);
 }
 
-// The velocity pass of the scenes moving from previousTime to t.
+// The six scenes at time t into target, seen through the jittered camera.
+inline void drawScenesInto(GLManager& m, GLRenderTexture* target, float t, Jitter jitter)
+{
+    target->makeCurrent();
+    glClearColor(0.3f, 0.5f, 0.9f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    setFrameCamera(target->width, target->height, jitter);
+    drawAllScenes(m, t, nullptr);
+    target->release();
+    testing_support::setPostProcessState(target->width, target->height);
+}
+
+// The scenes at time t with 16 samples per pixel on a regular grid, box-filtered.
+inline testing_support::Image supersampledPicture(GLManager& m, int width, int height, float t)
+{
+    const int factor = 4;
+    GLRenderTexture large(width * factor, height * factor, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1, true);
+    drawScenesInto(m, &large, t, Jitter{0, 0});
+    const testing_support::Image big = testing_support::readTarget(&large);
+    testing_support::setPostProcessState(width, height);
+    testing_support::Image picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0;
+                for (int j = 0; j < factor; ++j)
+                    for (int i = 0; i < factor; ++i)
+                        sum += big.at(x * factor + i, y * factor + j)[c];
+                picture.at(x, y)[c] = uint8_t((sum + factor * factor / 2) / (factor * factor));
+            }
+    return picture;
+}
+
+// Mean absolute difference of red, green and blue over one cell.
+inline double cellError(const testing_support::Image& a, const testing_support::Image& b, const SceneCell& cell)
+{
+    double sum = 0.0;
+    for (int y = cell.y; y < cell.y + cell.height; ++y)
+        for (int x = cell.x; x < cell.x + cell.width; ++x)
+            for (int c = 0; c < 3; ++c)
+                sum += std::abs(int(a.at(x, y)[c]) - int(b.at(x, y)[c]));
+    return sum / (3.0 * cell.width * cell.height);
+}
+
+// The viewer's velocity pass into the stage, the scenes moving from
+// previousTime to t (the manager's animation time from then on).
 inline void drawVelocity(GLManager& m, TAAStage& stage, float previousTime, float t)
 {
-    setFrameCamera(stage.width, stage.height, stage.jitter());
-    SceneMotion motion;
-    motion.previousTime = previousTime;
-    motion.captureCamera();
-    stage.beginVelocity();
-    drawAllScenes(m, t, &motion);
-    stage.endVelocity();
+    BufferSet buffers = m.currentBuffers();
+    buffers.width = stage.width;
+    buffers.height = stage.height;
+    buffers.taaStage = &stage;
+    m.animationTime = t;
+    m.drawVelocityPass(buffers, previousTime);
     testing_support::setPostProcessState(stage.width, stage.height);
 }
 
