@@ -6,9 +6,10 @@
 #include "app/Timer.h"
 #include "ppaa/FullscreenQuad.h"
 
-// The frame's least weight for content moving a pixel a frame or more: high
-// enough that the blur of resampling the history stays within a few frames
-// (docs/taa.md); slower content keeps a longer history (the resolve shader).
+// The frame's least weight at a pixel a frame, before fast motion hands the
+// pixel over to the frame (the resolve shader): high enough that the blur of
+// resampling the history stays within a few frames (docs/taa.md); slower
+// content keeps a longer history.
 static const float motionWeight = 0.35f;
 // While still, the history is a plain average of up to this many frames.
 static const float stillFrames = 64.0f;

@@ -52,7 +52,7 @@ void TAAStage::build()
     velocityTarget = new GLRenderTexture(width, height, GL_RG16F, GL_RG, GL_FLOAT, 1, true);
     for (GLRenderTexture*& entry : history) {
         entry = newTarget(width, height, GL_RGBA16F, GL_RGBA, GL_FLOAT);
-        // Catmull-Rom from bilinear taps.
+        // The resolve's Lanczos-3 filter reads it through bilinear taps.
         entry->setFiltering(GL_LINEAR);
     }
     reprojectedTarget = newTarget(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
