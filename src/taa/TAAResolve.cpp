@@ -6,10 +6,10 @@
 #include "app/Timer.h"
 #include "ppaa/FullscreenQuad.h"
 
-// The frame's least weight at a pixel a frame, before fast motion hands the
-// pixel over to the frame (the resolve shader): high enough that the blur of
-// resampling the history stays within a few frames (docs/taa.md); slower
-// content keeps a longer history.
+// Where the frame's least weight ends its slow rise, at a pixel a frame: high
+// enough that the blur of resampling the history stays within a few frames
+// (docs/taa.md); slower content keeps a longer history, and from 0.75 to
+// 1.25 pixels a frame fast motion lifts the weight on to 1 (the resolve shader).
 static const float motionWeight = 0.35f;
 // While still, the history is a plain average of up to this many frames.
 static const float stillFrames = 64.0f;
