@@ -59,6 +59,7 @@ const float fastFrom = 0.75;
 const float fastTo = 1.25;
 
 const vec2 frameSize = vec2(FRAME_WIDTH, FRAME_HEIGHT);
+const float pi = 3.14159265;
 
 vec3 toYCoCg(vec3 c)
 {
@@ -74,14 +75,21 @@ vec3 toRGB(vec3 c)
 // x from the sample point, per axis; sinPiX = sin(pi x), sinThird = sin(pi x / 3).
 vec2 lanczos(vec2 x, vec2 sinPiX, vec2 sinThird)
 {
-    const float pi = 3.14159265;
     return mix(3.0 * sinPiX * sinThird / (pi * pi * max(x * x, vec2(1e-8))), vec2(1.0), lessThan(abs(x), vec2(1e-3)));
 }
 
-// The history filter: Lanczos-3 over the 6 x 6 texels around uv. [...]
+// The history filter: Lanczos-3 over the 6 x 6 texels around uv. Every
+// frame in motion resamples the history once more, so the filter's loss
+// compounds: Catmull-Rom, whose phase falls short for detail near a pixel's
+// size, left a slowly turning edge three frames behind the picture;
+// Lanczos-3 keeps it in place (docs/taa.md). Per axis the middle two taps,
+// both of positive weight, merge into one bilinear tap; of the 5 x 5 taps
+// that leaves, the nine on the cross through the middle carry the weight
+// (the others, products of two side lobes, are left out and the sum
+// renormalised).
 vec4 sampleHistory(vec2 uv)
 {
-    const float pi = 3.14159265, halfRoot3 = 0.8660254;
+    const float halfRoot3 = 0.8660254;
     vec2 position = uv * frameSize;
     vec2 centre = floor(position - 0.5) + 0.5;
     vec2 f = position - centre;

@@ -8,8 +8,10 @@
 //
 // Frame order: jitter() for the projection; beginVelocity(), the scenes
 // with a SceneMotion (scenes/SceneDrawing.h), the alpha-tested ones through
-// alphaTestedVelocityProgram, endVelocity(); the mode's chain into chainOutput; then resolve() from it. The velocity
-// pass and resolve() expect the post-process state (ppaa/FullscreenQuad.h).
+// alphaTestedVelocityProgram and the others through velocityProgram,
+// endVelocity(); the mode's chain into chainOutput; then resolve() from it.
+// The velocity pass and resolve() expect the post-process state
+// (ppaa/FullscreenQuad.h).
 #pragma once
 
 #include <vector>
@@ -35,7 +37,8 @@ public:
     // by the translation that moves the picture by jitter().
     void applyJitter() const;
 
-    // Makes velocityTarget current, clears motion and depth, binds the velocity program.
+    // Makes velocityTarget current and clears motion and depth; the caller
+    // binds the velocity program each scene needs.
     void beginVelocity();
     void endVelocity();
 

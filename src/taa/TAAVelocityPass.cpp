@@ -8,7 +8,6 @@ void TAAStage::beginVelocity()
     velocityTarget->makeCurrent();
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    velocityProgram->bind();
 }
 
 void TAAStage::endVelocity()

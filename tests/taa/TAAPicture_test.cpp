@@ -87,9 +87,10 @@ TEST_F(SlowMotionTest, TheOutputKeepsUpWithTheTurningDisc)
     const Image single = testing_support::readTarget(&frame);
 
     const SceneCell& disc = sceneCells[findScene("geometry2d")];
-    const double now = cellError(picture, supersampledPicture(m, W, H, end), disc);
+    const Image reference = supersampledPicture(m, W, H, end);
+    const double now = cellError(picture, reference, disc);
     const double before = cellError(picture, supersampledPicture(m, W, H, end - 4.0f * step), disc);
-    const double oneFrame = cellError(single, supersampledPicture(m, W, H, end), disc);
+    const double oneFrame = cellError(single, reference, disc);
     EXPECT_LT(now, 0.85 * before) << "against its own time " << now << ", against four frames before " << before;
     EXPECT_LT(now, 0.7 * oneFrame) << "against its own time " << now << ", one frame " << oneFrame;
 }
